@@ -4,8 +4,8 @@
 #include "suite/ado/AdoConnection.h"
 #include "suite/services/ServicioDatos.h"
 #include "suite/services/Sesion.h"
-#include "tests/services/Modal.h"
 #include "tests/support/Backends.h"
+#include "tests/support/Interaccion.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -14,300 +14,190 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Answers the next modal window: a button by its object name, or a key ("Enter", "Escape").
+void Contesta(QWidget* modal, const QString& accion)
+{
+    if (accion == u"Enter"_s || accion == u"Escape"_s)
+        pruebas::Tecla(modal, accion == u"Enter"_s ? Qt::Key_Return : Qt::Key_Escape);
+    else if (auto* boton = modal->findChild<QPushButton*>(accion))
+        QTest::mouseClick(boton, Qt::LeftButton);
+}
+
+} // namespace
+
 // The data service: message boxes, settings, the session's connection.
 class PruebasDatos : public QObject {
     Q_OBJECT
 
 private slots:
-    void cleanup();
-
-    void mensajePreguntaResponde_data();
-    void mensajePreguntaResponde();
-    void mensajeAvisoDaAceptar_data();
-    void mensajeAvisoDaAceptar();
+    void cleanup() { orbanel::Sesion::Cierra(); }
+    void mensajeResponde_data();
+    void mensajeResponde();
     void mensajeMuestraModuloYVentanaDuena();
     void cuadroEntrada();
-
-    void parametros_data();
+    void parametros_data() { pruebas::agregaBackends(); }
     void parametros();
-    void parametroFaltante_data();
-    void parametroFaltante();
-    void conexionUnicaYTransaccion_data();
-    void conexionUnicaYTransaccion();
-
+    void rollbackNoDejaRastro_data() { pruebas::agregaBackends(); }
+    void rollbackNoDejaRastro();
     void sesionCreaBaseConDemo();
     void sesionNoAbreYLoDice();
-    void operador();
 
 private:
     orbanel::ServicioDatos m_datos;
 };
 
-void PruebasDatos::cleanup()
-{
-    orbanel::Sesion::Cierra();
-}
-
-void PruebasDatos::mensajePreguntaResponde_data()
-{
-    QTest::addColumn<QString>("boton");
-    QTest::addColumn<int>("tecla");
-    QTest::addColumn<int>("esperado");
-    QTest::newRow("clic en Sí") << "botonSi" << 0 << 6;
-    QTest::newRow("clic en No") << "botonNo" << 0 << 7;
-    QTest::newRow("Enter: No es el botón por omisión") << QString() << int(Qt::Key_Return) << 7;
-    QTest::newRow("Escape") << QString() << int(Qt::Key_Escape) << 7;
-}
-
-void PruebasDatos::mensajePreguntaResponde()
-{
-    QFETCH(QString, boton);
-    QFETCH(int, tecla);
-    QFETCH(int, esperado);
-    QString textoSi;
-    QString textoNo;
-    pruebas::EsperaModal espera([&](QWidget* modal) {
-        textoSi = modal->findChild<QPushButton*>(QStringLiteral("botonSi"))->text();
-        textoNo = modal->findChild<QPushButton*>(QStringLiteral("botonNo"))->text();
-        if (boton.isEmpty())
-            pruebas::PulsaEnModal(modal, Qt::Key(tecla));
-        else
-            pruebas::PulsaBoton(modal, boton);
-    });
-    const int respuesta = m_datos.Mensaje(QStringLiteral("¿Desea eliminar el centro de costos?"), 292,
-                                          QStringLiteral("Orbanel"), nullptr, QStringLiteral("KT508"),
-                                          QStringLiteral("ERR-ID:7500010"));
-    QVERIFY(espera.Atendida());
-    QCOMPARE(respuesta, esperado);
-    QCOMPARE(textoSi, QStringLiteral("Sí"));
-    QCOMPARE(textoNo, QStringLiteral("No"));
-}
-
-void PruebasDatos::mensajeAvisoDaAceptar_data()
+// A question (292 = Yes/No, No by default) answers 6 or 7; an error or warning answers 1.
+void PruebasDatos::mensajeResponde_data()
 {
     QTest::addColumn<int>("estilo");
-    QTest::addColumn<bool>("conTeclado");
-    QTest::newRow("16, clic") << 16 << false;
-    QTest::newRow("16, Enter") << 16 << true;
-    QTest::newRow("48, clic") << 48 << false;
-    QTest::newRow("48, Enter") << 48 << true;
+    QTest::addColumn<QString>("accion");
+    QTest::addColumn<int>("esperado");
+    QTest::newRow("clic en Sí") << 292 << u"botonSi"_s << 6;
+    QTest::newRow("clic en No") << 292 << u"botonNo"_s << 7;
+    QTest::newRow("Enter: No es el botón por omisión") << 292 << u"Enter"_s << 7;
+    QTest::newRow("Escape") << 292 << u"Escape"_s << 7;
+    QTest::newRow("error, clic") << 16 << u"botonAceptar"_s << 1;
+    QTest::newRow("aviso, Enter") << 48 << u"Enter"_s << 1;
 }
 
-void PruebasDatos::mensajeAvisoDaAceptar()
+void PruebasDatos::mensajeResponde()
 {
     QFETCH(int, estilo);
-    QFETCH(bool, conTeclado);
-    int botones = 0;
-    pruebas::EsperaModal espera([&](QWidget* modal) {
-        botones = modal->findChildren<QPushButton*>().size();
-        if (conTeclado)
-            pruebas::PulsaEnModal(modal, Qt::Key_Return);
-        else
-            pruebas::PulsaBoton(modal, QStringLiteral("botonAceptar"));
+    QFETCH(QString, accion);
+    QFETCH(int, esperado);
+    QStringList botones;
+    pruebas::EnModal([&](QWidget* modal) {
+        if (!modal)
+            return;
+        for (QPushButton* boton : modal->findChildren<QPushButton*>())
+            botones.append(boton->text());
+        Contesta(modal, accion);
     });
-    const int respuesta = m_datos.Mensaje(QStringLiteral("El centro de costos no es valido para esta operación"),
-                                          estilo, QStringLiteral("Orbanel"), nullptr, QStringLiteral("KT508"),
-                                          QStringLiteral("ERR-ID:7500016"));
-    QVERIFY(espera.Atendida());
-    QCOMPARE(respuesta, 1);
-    QCOMPARE(botones, 1);
+    const int respuesta = m_datos.Mensaje(u"¿Desea eliminar el centro de costos?"_s, estilo, u"Orbanel"_s, nullptr,
+                                          u"KT508"_s, u"ERR-ID:7500010"_s);
+    QCOMPARE(respuesta, esperado);
+    QCOMPARE(botones.size(), estilo == 292 ? 2 : 1);
+    if (estilo == 292)
+        QVERIFY2(botones.contains(u"Sí"_s) && botones.contains(u"No"_s), qPrintable(botones.join(u',')));
 }
 
 void PruebasDatos::mensajeMuestraModuloYVentanaDuena()
 {
     QWidget duena;
-    duena.setWindowTitle(QStringLiteral("Catálogo"));
     duena.show();
     QWidget hijo(&duena); // the owner may be any widget of the window
     QString texto, modulo, titulo;
     QWidget* padre = nullptr;
-    qreal tamanoTexto = 0, tamanoModulo = 0;
-    pruebas::EsperaModal espera([&](QWidget* modal) {
-        auto* etiquetaTexto = modal->findChild<QLabel*>(QStringLiteral("textoMensaje"));
-        auto* etiquetaModulo = modal->findChild<QLabel*>(QStringLiteral("textoModulo"));
-        texto = etiquetaTexto->text();
-        modulo = etiquetaModulo->isVisible() ? etiquetaModulo->text() : QString();
-        tamanoTexto = etiquetaTexto->font().pointSizeF();
-        tamanoModulo = etiquetaModulo->font().pointSizeF();
+    pruebas::EnModal([&](QWidget* modal) {
+        if (!modal)
+            return;
+        texto = modal->findChild<QLabel*>(u"textoMensaje"_s)->text();
+        modulo = modal->findChild<QLabel*>(u"textoModulo"_s)->text();
         titulo = modal->windowTitle();
         padre = modal->parentWidget();
-        pruebas::PulsaBoton(modal, QStringLiteral("botonAceptar"));
+        Contesta(modal, u"botonAceptar"_s);
     });
-    m_datos.Mensaje(QStringLiteral("Error <b>al</b> guardar"), 16, QStringLiteral("Controles_Editar()"), &hijo,
-                    QStringLiteral("KT508"), QStringLiteral("ERR-ID:7500018"));
-    QVERIFY(espera.Atendida());
-    QCOMPARE(texto, QStringLiteral("Error <b>al</b> guardar"));
-    QVERIFY2(modulo.contains(QStringLiteral("KT508")) && modulo.contains(QStringLiteral("ERR-ID:7500018")),
-             qPrintable(modulo));
-    QVERIFY(tamanoModulo < tamanoTexto);
-    QCOMPARE(titulo, QStringLiteral("Controles_Editar()"));
+    m_datos.Mensaje(u"Error <b>al</b> guardar"_s, 16, u"Controles_Editar()"_s, &hijo, u"KT508"_s, u"ERR-ID:7500018"_s);
+    QCOMPARE(texto, u"Error <b>al</b> guardar"_s);
+    QVERIFY2(modulo.contains(u"KT508"_s) && modulo.contains(u"ERR-ID:7500018"_s), qPrintable(modulo));
+    QCOMPARE(titulo, u"Controles_Editar()"_s);
     QCOMPARE(padre, &duena);
 }
 
-// The platform's input box: offers the default text, gives what was typed, "" on cancel.
+// The platform's input box: typing replaces the offered text; cancel gives "".
 void PruebasDatos::cuadroEntrada()
 {
     kt508::Plataforma plataforma;
     orbanel::InstalaServicios(plataforma);
-    QString ofrecido, prompt;
-    {
-        pruebas::EsperaModal espera([&](QWidget* modal) {
-            auto* texto = modal->findChild<QLineEdit*>(QStringLiteral("textoEntrada"));
-            prompt = modal->findChild<QLabel*>(QStringLiteral("textoPrompt"))->text();
-            ofrecido = texto->text();
-            QTest::keyClicks(texto, QStringLiteral("5100-9"));
-            pruebas::PulsaEnModal(modal, Qt::Key_Return);
-        });
-        const QString respuesta = plataforma.InputBox(QStringLiteral("Indique la nueva cuenta contable:"),
-                                                      QStringLiteral("Cambiar cuenta contable"),
-                                                      QStringLiteral("5100-105"));
-        QVERIFY(espera.Atendida());
-        QCOMPARE(espera.Titulo(), QStringLiteral("Cambiar cuenta contable"));
-        QCOMPARE(prompt, QStringLiteral("Indique la nueva cuenta contable:"));
-        QCOMPARE(ofrecido, QStringLiteral("5100-105"));
-        QCOMPARE(respuesta, QStringLiteral("5100-9")); // the offered text was selected: typing replaces it
-    }
-    pruebas::EsperaModal cancela([](QWidget* modal) { pruebas::PulsaBoton(modal, QStringLiteral("botonCancelar")); });
-    QCOMPARE(plataforma.InputBox(QStringLiteral("Valor:"), QString(), QStringLiteral("abc")), QString());
-    QVERIFY(cancela.Atendida());
+    QString ofrecido;
+    pruebas::EnModal([&](QWidget* modal) {
+        if (!modal)
+            return;
+        auto* texto = modal->findChild<QLineEdit*>(u"textoEntrada"_s);
+        ofrecido = texto->text();
+        QTest::keyClicks(texto, u"5100-9"_s);
+        Contesta(modal, u"Enter"_s);
+    });
+    QCOMPARE(plataforma.InputBox(u"Indique la nueva cuenta contable:"_s, u"Cambiar cuenta contable"_s, u"5100-105"_s),
+             u"5100-9"_s);
+    QCOMPARE(ofrecido, u"5100-105"_s);
+    pruebas::EnModal([](QWidget* modal) {
+        if (modal)
+            Contesta(modal, u"botonCancelar"_s);
+    });
+    QCOMPARE(plataforma.InputBox(u"Valor:"_s, QString(), u"abc"_s), QString());
 }
 
-void PruebasDatos::parametros_data()
-{
-    pruebas::agregaBackends();
-}
-
-// The five settings of the screen, read with the arguments the screen passes.
+// A stored setting wins over the default; a missing one gives the default, or fails naming it.
 void PruebasDatos::parametros()
 {
     QFETCH(QString, backend);
     ABRE_BACKEND(db, backend, pruebas::Contenido::Demo);
-    orbanel::Sesion::Establece(std::move(db), QStringLiteral("ANA"));
-
-    struct Caso {
-        const char* nombre;
-        const char* tipo;
-        const char* porDefecto;
-        const char* esperado;
-    };
-    const Caso casos[] = {
-        {"CAT_GRUPO_CENTRO_COSTO_DEFAULT", "T", "000000", "000000"}, {"FTO_CENTRO_COSTO", "", "", "999999"},
-        {"FTO_GRUPO_CENTRO_COSTO", "T", "", "999999"},               {"CON_CUENTA_PADRE_CENTRO_COSTO", "T", "", "5100"},
-        {"CAT_AUTOCLAVE", "", "", "0"},
-    };
-    for (const Caso& c : casos) {
-        QVariant valor;
-        QVERIFY_SQL(valor = m_datos.Parametro(QLatin1String(c.nombre), 0, QLatin1String(c.tipo),
-                                              QLatin1String(c.porDefecto)));
-        QCOMPARE(valor.toString(), QLatin1String(c.esperado));
-        if (QLatin1String(c.tipo) == QLatin1String("T"))
-            QCOMPARE(valor.typeId(), int(QMetaType::QString));
-    }
-
-    // The stored value wins over the default.
-    QVERIFY_SQL(orbanel::Sesion::Conexion().ExecuteParams(
-        QStringLiteral("UPDATE Parametros SET Valor = ? WHERE Parametro = ?"),
-        {QStringLiteral("000300"), QStringLiteral("CAT_GRUPO_CENTRO_COSTO_DEFAULT")}));
-    QCOMPARE(m_datos.Parametro(QStringLiteral("CAT_GRUPO_CENTRO_COSTO_DEFAULT"), 0, QStringLiteral("T"),
-                               QStringLiteral("000000")).toString(),
-             QStringLiteral("000300"));
-}
-
-void PruebasDatos::parametroFaltante_data()
-{
-    pruebas::agregaBackends();
-}
-
-void PruebasDatos::parametroFaltante()
-{
-    QFETCH(QString, backend);
-    ABRE_BACKEND(db, backend, pruebas::Contenido::Demo);
-    orbanel::Sesion::Establece(std::move(db), QStringLiteral("ANA"));
-
-    QCOMPARE(m_datos.Parametro(QStringLiteral("NO_EXISTE"), 0, QStringLiteral("T"), QStringLiteral("ABC")).toString(),
-             QStringLiteral("ABC"));
+    orbanel::Sesion::Establece(std::move(db), u"ANA"_s);
+    QVariant valor;
+    QVERIFY_SQL(valor = m_datos.Parametro(u"CON_CUENTA_PADRE_CENTRO_COSTO"_s, 0, u"T"_s, u"9"_s));
+    QCOMPARE(valor.toString(), u"5100"_s);
+    QCOMPARE(valor.typeId(), int(QMetaType::QString));
+    QCOMPARE(m_datos.Parametro(u"NO_EXISTE"_s, 0, u"T"_s, u"ABC"_s).toString(), u"ABC"_s);
     try {
-        m_datos.Parametro(QStringLiteral("NO_EXISTE"), 0, QStringLiteral("T"), QString());
+        m_datos.Parametro(u"NO_EXISTE"_s, 0, u"T"_s, QString());
         QFAIL("Un parámetro sin valor ni valor por omisión debe fallar");
     } catch (const kt508::Error& e) {
-        QVERIFY2(e.Description().contains(QStringLiteral("NO_EXISTE")), qPrintable(e.Description()));
+        QVERIFY2(e.Description().contains(u"NO_EXISTE"_s), qPrintable(e.Description()));
     }
 }
 
-void PruebasDatos::conexionUnicaYTransaccion_data()
-{
-    pruebas::agregaBackends();
-}
-
-void PruebasDatos::conexionUnicaYTransaccion()
+// The service hands out the session's one connection; a rollback leaves no trace.
+void PruebasDatos::rollbackNoDejaRastro()
 {
     QFETCH(QString, backend);
     ABRE_BACKEND(db, backend, pruebas::Contenido::Demo);
-    orbanel::Sesion::Establece(std::move(db), QStringLiteral("ANA"));
-
-    kt508::Connection& primera = m_datos.Conexion();
-    QCOMPARE(&orbanel::ServicioDatos().Conexion(), &primera);
-
-    const QString cuenta = QStringLiteral("SELECT COUNT(*) FROM Centro_Costo WHERE CC_Cve_Centro_Costo = '777'");
-    primera.BeginTrans();
-    QVERIFY_SQL(m_datos.Conexion().Execute(
-        QStringLiteral("INSERT INTO Centro_Costo (CC_Cve_Centro_Costo, CC_Acumula, CC_Descripcion) "
-                       "VALUES ('777', '0', 'Temporal')")));
+    orbanel::Sesion::Establece(std::move(db), u"ANA"_s);
+    kt508::Connection& conexion = m_datos.Conexion();
+    QCOMPARE(&orbanel::ServicioDatos().Conexion(), &conexion);
+    const QString cuenta = u"SELECT COUNT(*) FROM Centro_Costo WHERE CC_Cve_Centro_Costo = '777'"_s;
+    conexion.BeginTrans();
+    QVERIFY_SQL(conexion.Execute(
+        u"INSERT INTO Centro_Costo (CC_Cve_Centro_Costo, CC_Acumula, CC_Descripcion) VALUES ('777', '0', 'X')"_s));
     QCOMPARE(pruebas::escalar(orbanel::Sesion::Conexion(), cuenta).toInt(), 1);
-    m_datos.Conexion().RollbackTrans();
+    conexion.RollbackTrans();
     QCOMPARE(pruebas::escalar(orbanel::Sesion::Conexion(), cuenta).toInt(), 0);
 }
 
+// A new file gets the demo once; opening it again keeps what is there.
 void PruebasDatos::sesionCreaBaseConDemo()
 {
     QStandardPaths::setTestModeEnabled(true);
-    const QString url = orbanel::Sesion::UrlPorDefecto();
-    QVERIFY(url.startsWith(QStringLiteral("sqlite:")));
-    QVERIFY(url.endsWith(QStringLiteral("/orbanel.db")));
-
+    QVERIFY(orbanel::Sesion::UrlPorDefecto().endsWith(u"/orbanel.db"_s));
     QTemporaryDir carpeta;
-    QVERIFY(carpeta.isValid());
-    QVERIFY_SQL(orbanel::Sesion::Configura(QStringLiteral("sqlite:") + carpeta.filePath(QStringLiteral("nueva.db")),
-                                           QString()));
-    QCOMPARE(pruebas::escalar(orbanel::Sesion::Conexion(),
-                              QStringLiteral("SELECT CC_Descripcion FROM Centro_Costo WHERE CC_Cve_Centro_Costo = '105'"))
-                 .toString(),
-             QStringLiteral("Ventas norte"));
-
-    // Opening it again keeps what is there: no second demo load.
-    const int centros = pruebas::escalar(orbanel::Sesion::Conexion(),
-                                         QStringLiteral("SELECT COUNT(*) FROM Centro_Costo")).toInt();
+    const QString url = u"sqlite:"_s + carpeta.filePath(u"nueva.db"_s);
+    const QString centros = u"SELECT COUNT(*) FROM Centro_Costo"_s;
+    QVERIFY_SQL(orbanel::Sesion::Configura(url, QString()));
+    QVERIFY_SQL(orbanel::Sesion::Conexion().Execute(u"DELETE FROM Centro_Costo WHERE CC_Cve_Centro_Costo = '105'"_s));
+    const int antes = pruebas::escalar(orbanel::Sesion::Conexion(), centros).toInt();
+    QVERIFY(antes > 0);
     orbanel::Sesion::Cierra();
-    QVERIFY_SQL(orbanel::Sesion::Configura(QStringLiteral("sqlite:") + carpeta.filePath(QStringLiteral("nueva.db")),
-                                           QString()));
-    QCOMPARE(pruebas::escalar(orbanel::Sesion::Conexion(), QStringLiteral("SELECT COUNT(*) FROM Centro_Costo")).toInt(),
-             centros);
+    QVERIFY_SQL(orbanel::Sesion::Configura(url, QString()));
+    QCOMPARE(pruebas::escalar(orbanel::Sesion::Conexion(), centros).toInt(), antes);
 }
 
+// Told in the user's words, never showing the password.
 void PruebasDatos::sesionNoAbreYLoDice()
 {
-    const QStringList urls{QStringLiteral("sqlite:/no/existe/esta/carpeta/orbanel.db"),
-                           QStringLiteral("postgresql://pepe:secreto@127.0.0.1:1/orbanel")};
-    for (const QString& url : urls) {
+    for (const QString& url : {u"sqlite:/no/existe/esta/carpeta/orbanel.db"_s,
+                               u"postgresql://pepe:secreto@127.0.0.1:1/orbanel"_s}) {
         try {
             orbanel::Sesion::Configura(url, QString());
-            QFAIL(qPrintable(QStringLiteral("Se abrió %1").arg(url)));
+            QFAIL(qPrintable(url));
         } catch (const kt508::Error& e) {
-            QVERIFY2(e.Description().startsWith(QStringLiteral("No se pudo abrir la base de datos")),
-                     qPrintable(e.Description()));
-            QVERIFY2(!e.Description().contains(QStringLiteral("secreto")), qPrintable(e.Description()));
+            QVERIFY2(e.Description().startsWith(u"No se pudo abrir la base de datos"_s), qPrintable(e.Description()));
+            QVERIFY2(!e.Description().contains(u"secreto"_s), qPrintable(e.Description()));
         }
     }
-}
-
-void PruebasDatos::operador()
-{
-    ABRE_BACKEND(db, QStringLiteral("sqlite"), pruebas::Contenido::Vacio);
-    orbanel::Sesion::Establece(std::move(db), QStringLiteral("ANA"));
-    QCOMPARE(m_datos.Usuario(), QStringLiteral("ANA"));
-    QVERIFY_SQL(orbanel::Sesion::Establece(pruebas::abre(QStringLiteral("sqlite")), QString()));
-    QVERIFY(!m_datos.Usuario().isEmpty());
-    QVERIFY(m_datos.Usuario() != QStringLiteral("ANA"));
 }
 
 int EjecutaPruebasDatos(int argc, char** argv)

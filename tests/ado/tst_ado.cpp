@@ -59,6 +59,7 @@ private slots:
     void separaLiterales();
     void formasPreparadas();
     void esperaAlArchivoOcupado();
+    void aperturaFallidaSinClave();
 
 private:
     QTemporaryDir m_carpeta;
@@ -296,6 +297,22 @@ void TstAdo::esperaAlArchivoOcupado()
     QVERIFY_SQL(db->CommitTrans());
     QVERIFY_SQL(otra->Execute(segundo));
     QCOMPARE(cuentaGrupos(*db, QStringLiteral("B2")), 1);
+}
+
+// A server that cannot be reached is reported with its address, never with the password.
+void TstAdo::aperturaFallidaSinClave()
+{
+    QFETCH_GLOBAL(QString, backend);
+    if (backend != QLatin1String("sqlite"))
+        QSKIP("no depende de la base de datos");
+    try {
+        orbanel::ado::AdoConnection::Open(QStringLiteral("postgresql://ana:secreta@127.0.0.1:1/nada"));
+        QFAIL("se abrió una base de datos inexistente");
+    } catch (const kt508::Error& e) {
+        QVERIFY(e.Description().startsWith(QStringLiteral("No se pudo abrir la base de datos")));
+        QVERIFY(e.Description().contains(QStringLiteral("ana@127.0.0.1")));
+        QVERIFY(!e.Description().contains(QStringLiteral("secreta")));
+    }
 }
 
 QTEST_GUILESS_MAIN(TstAdo)

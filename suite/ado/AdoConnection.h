@@ -14,11 +14,17 @@ namespace orbanel::ado {
 
 enum class Dialect { SQLite, PostgreSQL, SqlServer };
 
-// The suite's connection over Qt SQL. Errors raise kt508::Error with the database's own text.
+// SQLite through the driver's own handle, when the driver calls the same SQLite as this code.
+enum class AccesoSqlite { SiEsLaMisma, SoloQt };
+
+// The suite's connection over Qt SQL. Errors raise kt508::Error with the database's own text,
+// after a Spanish lead for the failures a user can act on. A server connection that was lost is
+// opened again on the next statement outside a transaction; a transaction it held is reported
+// as lost, never sent again.
 class AdoConnection : public kt508::Connection {
 public:
     // "sqlite:PATH", "postgresql://user[:password]@host:port/db" or "odbc:CONNECTION-STRING".
-    static std::unique_ptr<AdoConnection> Open(const QString& url);
+    static std::unique_ptr<AdoConnection> Open(const QString& url, AccesoSqlite acceso = AccesoSqlite::SiEsLaMisma);
     ~AdoConnection() override;
 
     kt508::Recordset Execute(const QString& commandText, int options = -1) override;
@@ -32,6 +38,12 @@ public:
     Dialect dialect() const;
     QString url() const;
     bool inTransaction() const;
+    // True when statements run on the SQLite driver's own handle.
+    bool sqliteDirecta() const;
+
+    // Called with true when a statement starts waiting for a file another program holds, and with
+    // false when that statement ends; the suite shows the wait cursor meanwhile.
+    static void setAvisoDeEspera(std::function<void(bool esperando)> aviso);
 
     // Seams for tests: record the statements sent, fail a chosen one.
     void setRecording(bool on);
@@ -45,7 +57,7 @@ public:
     void clearFailure();
 
 private:
-    AdoConnection(QSqlDatabase db, Dialect dialect, QString url);
+    AdoConnection();
     class Private;
     std::unique_ptr<Private> d;
 };

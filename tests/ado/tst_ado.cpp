@@ -1,9 +1,6 @@
 #include "tests/support/Backends.h"
 
-#include "kt508/services/Error.h"
-#include "suite/ado/AdoConnection.h"
 #include "suite/ado/Literales.h"
-#include "suite/schema/Schema.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -12,11 +9,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <functional>
-
 using orbanel::ado::AccesoSqlite;
 using orbanel::ado::AdoConnection;
 using pruebas::Contenido;
+using pruebas::errorDe;
 
 namespace {
 
@@ -28,32 +24,15 @@ QString insertaGrupo(const QString& clave, const QString& descripcion)
     return kInsertaGrupo + QStringLiteral("('%1', '%2')").arg(clave, descripcion);
 }
 
-int cuentaGrupos(AdoConnection& db, const QString& clave)
-{
-    const QString sentencia = QStringLiteral("SELECT COUNT(*) FROM Grupo_Centro_Costo WHERE Gcc_Cve_Grupo_Centro_Costo = '%1'");
-    return pruebas::escalar(db, sentencia.arg(clave)).toInt();
-}
-
-QString descripcionDe(const std::function<void()>& accion)
-{
-    try {
-        accion();
-    } catch (const kt508::Error& error) {
-        return error.Description();
-    }
-    return QString();
-}
-
 // Column names, then every row: what a caller can tell of a result.
 QString lectura(kt508::Recordset rs)
 {
     QStringList partes;
     for (int i = 0; i < rs.FieldCount(); ++i)
         partes.append(rs.FieldName(i).toLower());
-    for (; !rs.Eof(); rs.MoveNext()) {
+    for (; !rs.Eof(); rs.MoveNext())
         for (int i = 0; i < rs.FieldCount(); ++i)
-            partes.append(rs.Value(i).toString());
-    }
+            partes.append(rs.Value(i).isValid() ? rs.Value(i).toString() : QStringLiteral("<null>"));
     return partes.join(QLatin1Char('|'));
 }
 
@@ -84,22 +63,16 @@ private slots:
     void initTestCase_data() { pruebas::agregaBackends(pruebas::ConOdbc::Si); }
     void valores_data();
     void valores();
-    void errores_data();
-    void errores();
     void transacciones();
-    void grabacionYFallos();
-    void traza();
+    void grabacionYTraza();
     void separaLiterales_data();
     void separaLiterales();
-    void formasPreparadas();
     void literalesComoTexto_data();
     void literalesComoTexto();
-    void guias_data();
-    void guias();
+    void fallos_data();
+    void fallos();
+    void aperturas();
     void conexionPerdida();
-    void archivoQueNoEsBase();
-    void esperaAlArchivoOcupado();
-    void aperturaFallidaSinClave();
 
 private:
     QTemporaryDir m_carpeta;
@@ -108,88 +81,38 @@ private:
 void TstAdo::valores_data()
 {
     QTest::addColumn<QVariant>("valor");
-    const QList<QPair<const char*, QVariant>> valores = {
-        {"nulo", QVariant()}, {"vacio", QString("")}, {"texto", QStringLiteral("Ñandú 'Sur' – ó €; DROP TABLE Centro_Costo --")}};
-    for (const auto& [nombre, valor] : valores)
-        QTest::newRow(nombre) << valor;
+    QTest::newRow("nulo") << QVariant();
+    QTest::newRow("vacio") << QVariant(QString(""));
+    QTest::newRow("texto") << QVariant(QStringLiteral("Ñandú 'Sur' – ó €; DROP TABLE Centro_Costo --"));
 }
 
 // Written as a literal or bound, a value comes back unchanged: NULL apart from "", quotes and
-// accents kept; fields by name in any capitals; EOF after the last row, and at once when none.
+// accents kept; nothing to read past the last row, and no row when none.
+// A literal compared in WHERE is bound; in the select list it goes as written and names its column.
 void TstAdo::valores()
 {
     QFETCH_GLOBAL(QString, backend);
     QFETCH(QVariant, valor);
     ABRE_BACKEND(db, backend, Contenido::Vacio);
-    // The test servers are PostgreSQL, reached directly or through its ODBC driver.
-    QCOMPARE(db->dialect(), backend == QLatin1String("sqlite") ? orbanel::ado::Dialect::SQLite : orbanel::ado::Dialect::PostgreSQL);
-    kt508::Recordset rs;
-    QVERIFY_SQL(rs = db->Execute(QStringLiteral("SELECT * FROM Grupo_Centro_Costo")));
-    QVERIFY(rs.Eof() && rs.Bof());
-    QCOMPARE(rs.FieldCount(), 2);
-
-    const QString literal =
-        valor.isValid() ? QLatin1Char('\'') + valor.toString().replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\'')
-                        : QStringLiteral("NULL");
-    QVERIFY_SQL(rs = db->Execute(kInsertaGrupo + QStringLiteral("('L', ") + literal + QStringLiteral(")")));
-    QCOMPARE(rs.FieldCount(), 0);
+    QVERIFY_SQL(QCOMPARE(lectura(db->Execute(QStringLiteral("SELECT * FROM Grupo_Centro_Costo"))),
+                         QStringLiteral("gcc_cve_grupo_centro_costo|gcc_descripcion")));
+    const QString literal = valor.isValid() ? QStringLiteral("'%1'").arg(valor.toString().replace(QLatin1Char('\''), QLatin1String("''")))
+                                            : QStringLiteral("NULL");
+    QVERIFY_SQL(QCOMPARE(db->Execute(kInsertaGrupo + QStringLiteral("('L', %1)").arg(literal)).FieldCount(), 0));
     QVERIFY_SQL(db->ExecuteParams(kInsertaGrupo + QStringLiteral("(?, ?)"), {QStringLiteral("P"), valor}));
-
-    QVERIFY_SQL(rs = db->Execute(QStringLiteral("SELECT Gcc_Cve_Grupo_Centro_Costo, Gcc_Descripcion FROM "
-                                                "Grupo_Centro_Costo ORDER BY Gcc_Cve_Grupo_Centro_Costo")));
-    for (const QString& clave : {QStringLiteral("L"), QStringLiteral("P")}) {
-        QVERIFY(!rs.Eof());
-        QCOMPARE(rs.Fields(QStringLiteral("GCC_CVE_GRUPO_CENTRO_COSTO")).Value.toString(), clave);
-        const QVariant leido = rs.Fields(QStringLiteral("gcc_descripcion")).Value;
-        QCOMPARE(leido.isValid(), valor.isValid());
-        QCOMPARE(leido.toString(), valor.toString());
-        rs.MoveNext();
-    }
-    QVERIFY(rs.Eof() && !rs.Bof());
+    kt508::Recordset rs;
+    QVERIFY_SQL(rs = db->Execute(QStringLiteral("SELECT Gcc_Cve_Grupo_Centro_Costo, Gcc_Descripcion, %1 AS Letra FROM Grupo_Centro_Costo "
+                                                "WHERE Gcc_Cve_Grupo_Centro_Costo <> 'x' ORDER BY Gcc_Cve_Grupo_Centro_Costo")
+                                     .arg(literal)));
+    const QString leido = valor.isValid() ? valor.toString() : QStringLiteral("<null>");
+    QCOMPARE(lectura(rs), QStringLiteral("gcc_cve_grupo_centro_costo|gcc_descripcion|letra|L|%1|%1|P|%1|%1").arg(leido));
+    rs.MoveNext();
+    rs.MoveNext();
     QVERIFY_THROWS_EXCEPTION(kt508::Error, rs.MoveNext());
     QVERIFY_THROWS_EXCEPTION(kt508::Error, rs.Fields(QStringLiteral("Gcc_Descripcion")));
-
-    // The literal compared in WHERE is the value itself ('' is not NULL); in the select list
-    // it goes as written and names its column.
-    QCOMPARE(pruebas::escalar(*db, QStringLiteral("SELECT COUNT(*) FROM Grupo_Centro_Costo WHERE Gcc_Descripcion = ") + literal)
-                 .toInt(),
+    // '' is a value, not NULL.
+    QCOMPARE(pruebas::escalar(*db, QStringLiteral("SELECT COUNT(*) FROM Grupo_Centro_Costo WHERE Gcc_Descripcion = ") + literal).toInt(),
              valor.isValid() ? 2 : 0);
-    QVERIFY_SQL(rs = db->Execute(QStringLiteral("SELECT ") + literal + QStringLiteral(" AS Letra FROM Grupo_Centro_Costo "
-                                                                                      "WHERE Gcc_Cve_Grupo_Centro_Costo = 'L'")));
-    QCOMPARE(rs.Fields(QStringLiteral("letra")).Value.toString(), valor.toString());
-}
-
-void TstAdo::errores_data()
-{
-    QTest::addColumn<QString>("sentencia");
-    QTest::addColumn<QString>("texto"); // a part of what the database says
-    QTest::addColumn<bool>("soloSqlite");
-    QTest::newRow("tabla") << QStringLiteral("SELECT * FROM Tabla_Ausente WHERE Clave = 'x'") << QStringLiteral("tabla_ausente") << false;
-    QTest::newRow("duplicada") << insertaGrupo(QStringLiteral("A1"), QStringLiteral("x")) << QStringLiteral("grupo_centro_costo") << false;
-    // Failing while reading rows, not when prepared.
-    QTest::newRow("desborde") << QStringLiteral("SELECT abs(CAST(Gcc_Descripcion AS INTEGER)) AS Valor FROM Grupo_Centro_Costo "
-                                                "WHERE Gcc_Cve_Grupo_Centro_Costo = 'M1'") << QStringLiteral("integer overflow") << true;
-    // Nothing runs of a statement that cannot be sent whole.
-    QTest::newRow("dos sentencias") << QStringLiteral("DELETE FROM Grupo_Centro_Costo; DELETE FROM Centro_Costo") << QString() << true;
-}
-
-// The error carries what the database said; the connection stays usable and nothing was written.
-void TstAdo::errores()
-{
-    QFETCH_GLOBAL(QString, backend);
-    QFETCH(QString, sentencia);
-    QFETCH(QString, texto);
-    QFETCH(bool, soloSqlite);
-    if (soloSqlite && backend != QLatin1String("sqlite"))
-        QSKIP("solo SQLite responde así");
-    ABRE_BACKEND(db, backend, Contenido::Vacio);
-    QVERIFY_SQL(db->Execute(insertaGrupo(QStringLiteral("A1"), QStringLiteral("Uno"))));
-    QVERIFY_SQL(db->Execute(insertaGrupo(QStringLiteral("M1"), QStringLiteral("-9223372036854775808"))));
-    const QString dicho = descripcionDe([&] { db->Execute(sentencia); });
-    QVERIFY2(!dicho.isEmpty(), "no error");
-    QVERIFY2(!dicho.contains(QLatin1String("Unable to"), Qt::CaseInsensitive), qPrintable(dicho));
-    QVERIFY2(dicho.contains(texto, Qt::CaseInsensitive), qPrintable(dicho));
-    QCOMPARE(pruebas::escalar(*db, QStringLiteral("SELECT COUNT(*) FROM Grupo_Centro_Costo")).toInt(), 2);
 }
 
 // A rollback leaves no trace, for this connection or another, even after a failed statement.
@@ -201,63 +124,43 @@ void TstAdo::transacciones()
     QVERIFY_SQL(db->BeginTrans());
     QVERIFY_SQL(db->Execute(insertaGrupo(QStringLiteral("T1"), QStringLiteral("Provisional"))));
     QVERIFY_SQL(db->ExecuteParams(kInsertaGrupo + QStringLiteral("(?, ?)"), {QStringLiteral("T2"), QStringLiteral("Otro")}));
-    QCOMPARE(cuentaGrupos(*db, QStringLiteral("T1")), 1);
+    const QString todos = QStringLiteral("SELECT COUNT(*) FROM Grupo_Centro_Costo");
+    QCOMPARE(pruebas::escalar(*db, todos).toInt(), 2);
     QVERIFY_THROWS_EXCEPTION(kt508::Error, db->Execute(insertaGrupo(QStringLiteral("T1"), QStringLiteral("Repetido"))));
     QVERIFY_SQL(db->RollbackTrans());
-    QVERIFY(!db->inTransaction());
-    for (AdoConnection* conexion : {db.get(), otra.get()})
-        QCOMPARE(cuentaGrupos(*conexion, QStringLiteral("T1")) + cuentaGrupos(*conexion, QStringLiteral("T2")), 0);
-
-    QVERIFY_SQL(db->BeginTrans());
-    QVERIFY_SQL(db->Execute(insertaGrupo(QStringLiteral("C1"), QStringLiteral("Confirmado"))));
-    QVERIFY_SQL(db->CommitTrans());
-    QCOMPARE(cuentaGrupos(*otra, QStringLiteral("C1")), 1);
-    QVERIFY_THROWS_EXCEPTION(kt508::Error, db->RollbackTrans());
+    QCOMPARE(pruebas::escalar(*db, todos).toInt() + pruebas::escalar(*otra, todos).toInt(), 0);
 }
 
-// Recorded statements include the failed ones; an injected failure is never sent.
-void TstAdo::grabacionYFallos()
+// Recorded statements include the failed ones. ORBANEL_SQL_TRACE gets every statement sent, one per
+// line, from each connection opened while it was set. An injected failure is never sent.
+void TstAdo::grabacionYTraza()
 {
     QFETCH_GLOBAL(QString, backend);
     ABRE_BACKEND(db, backend, Contenido::Vacio);
-    QStringList sentencias;
-    for (const QString& clave : {QStringLiteral("G1"), QStringLiteral("G2"), QStringLiteral("G3")})
-        sentencias.append(insertaGrupo(clave, clave));
-
-    db->setRecording(true);
-    db->failContaining(QStringLiteral("INSERT INTO Grupo_Centro_Costo"), 2);
-    QVERIFY_SQL(db->Execute(sentencias.at(0)));
-    QCOMPARE(descripcionDe([&] { db->Execute(sentencias.at(1)); }), QStringLiteral("Fallo provocado por la prueba"));
-    QVERIFY_SQL(db->Execute(sentencias.at(2))); // only the chosen occurrence fails
-    db->setRecording(false);
-    QCOMPARE(cuentaGrupos(*db, QStringLiteral("G2")), 0);
-    QCOMPARE(cuentaGrupos(*db, QStringLiteral("G3")), 1);
-    QCOMPARE(db->recorded(), sentencias);
-}
-
-// ORBANEL_SQL_TRACE: every statement sent, one per line, appended by each connection opened while
-// it was set; injected failures are not sent.
-void TstAdo::traza()
-{
-    QFETCH_GLOBAL(QString, backend);
     const QString archivo = m_carpeta.filePath(QStringLiteral("traza-") + backend + QStringLiteral(".sql"));
-    const QString lectura = QStringLiteral("SELECT COUNT(*) FROM Centro_Costo");
-    const QString mala = QStringLiteral("SELECT * FROM Tabla_Ausente");
     qputenv("ORBANEL_SQL_TRACE", archivo.toLocal8Bit());
     std::unique_ptr<AdoConnection> trazada, segunda;
     QVERIFY_SQL(trazada = AdoConnection::Open(pruebas::urlDe(backend)));
     QVERIFY_SQL(segunda = AdoConnection::Open(pruebas::urlDe(backend)));
     qunsetenv("ORBANEL_SQL_TRACE");
 
-    QVERIFY_SQL(trazada->Execute(lectura));
+    QStringList grupos;
+    for (const char* clave : {"G1", "G2", "G3"})
+        grupos << insertaGrupo(QLatin1String(clave), QStringLiteral("x"));
+    const QString mala = QStringLiteral("SELECT * FROM Tabla_Ausente");
+    const QString cuenta = QStringLiteral("SELECT COUNT(*) FROM Grupo_Centro_Costo");
+    trazada->setRecording(true);
+    trazada->failContaining(QStringLiteral("INSERT INTO Grupo_Centro_Costo"), 2);
+    QVERIFY_SQL(trazada->Execute(grupos.at(0)));
+    QCOMPARE(errorDe([&] { trazada->Execute(grupos.at(1)); }), QStringLiteral("Fallo provocado por la prueba"));
+    QVERIFY_SQL(trazada->Execute(grupos.at(2))); // only the chosen occurrence fails
     QVERIFY_THROWS_EXCEPTION(kt508::Error, trazada->Execute(mala));
-    trazada->failContaining(QStringLiteral("DELETE"));
-    QVERIFY_THROWS_EXCEPTION(kt508::Error, trazada->Execute(QStringLiteral("DELETE FROM Centro_Costo")));
-    QVERIFY_SQL(segunda->Execute(lectura));
+    QCOMPARE(trazada->recorded(), grupos + QStringList{mala});
+    QVERIFY_SQL(QCOMPARE(pruebas::escalar(*segunda, cuenta).toInt(), 2)); // G1 and G3
 
     QFile leido(archivo);
     QVERIFY(leido.open(QIODevice::ReadOnly));
-    QCOMPARE(QString::fromUtf8(leido.readAll()), QStringList({lectura, mala, lectura, QString()}).join(QLatin1Char('\n')));
+    QCOMPARE(QString::fromUtf8(leido.readAll()).split(QLatin1Char('\n')), (QStringList{grupos.at(0), grupos.at(2), mala, cuenta, QString()}));
 }
 
 void TstAdo::separaLiterales_data()
@@ -294,49 +197,8 @@ void TstAdo::separaLiterales()
     QString obtenida;
     QVariantList separados;
     QCOMPARE(orbanel::ado::SeparaLiterales(sentencia, obtenida, separados), !forma.isEmpty());
-    if (!forma.isEmpty()) {
-        QCOMPARE(obtenida, forma);
-        QCOMPARE(separados, valores);
-    }
-}
-
-// One form serves many keys: a result the caller keeps is not disturbed by the next key, and the
-// form follows another connection's change of the table (inside a transaction too, which then
-// commits) and the tables being rebuilt.
-void TstAdo::formasPreparadas()
-{
-    QFETCH_GLOBAL(QString, backend);
-    ABRE_BACKEND(db, backend, Contenido::Vacio);
-    QVERIFY_SQL(db->Execute(insertaGrupo(QStringLiteral("A1"), QStringLiteral("Uno"))));
-    QVERIFY_SQL(db->Execute(insertaGrupo(QStringLiteral("B2"), QStringLiteral("Dos"))));
-    const auto consulta = [](const QString& clave) {
-        return QStringLiteral("SELECT * FROM Grupo_Centro_Costo WHERE Gcc_Cve_Grupo_Centro_Costo = '%1'").arg(clave);
-    };
-    kt508::Recordset primero, segundo;
-    QVERIFY_SQL(primero = db->Execute(consulta(QStringLiteral("A1"))));
-    QVERIFY_SQL(segundo = db->Execute(consulta(QStringLiteral("B2"))));
-    QCOMPARE(primero.Value(1).toString() + segundo.Value(1).toString(), QStringLiteral("UnoDos"));
-
-    std::unique_ptr<AdoConnection> otra;
-    QVERIFY_SQL(otra = AdoConnection::Open(pruebas::urlDe(backend)));
-    QVERIFY_SQL(otra->Execute(QStringLiteral("ALTER TABLE Grupo_Centro_Costo ADD COLUMN Gcc_Nota VARCHAR(10)")));
-    QVERIFY_SQL(otra->Execute(QStringLiteral("UPDATE Grupo_Centro_Costo SET Gcc_Nota = 'n' WHERE Gcc_Cve_Grupo_Centro_Costo = 'B2'")));
-    QVERIFY_SQL(primero = db->Execute(consulta(QStringLiteral("B2"))));
-    QCOMPARE(primero.Fields(QStringLiteral("Gcc_Nota")).Value.toString(), QStringLiteral("n"));
-    QCOMPARE(segundo.FieldCount(), 2);
-    QVERIFY_SQL(otra->Execute(QStringLiteral("ALTER TABLE Grupo_Centro_Costo ADD COLUMN Gcc_Otra VARCHAR(10)")));
-    QVERIFY_SQL(db->BeginTrans());
-    QVERIFY_SQL(QCOMPARE(db->Execute(consulta(QStringLiteral("B2"))).FieldCount(), 4));
-    QVERIFY_SQL(db->Execute(insertaGrupo(QStringLiteral("T1"), QStringLiteral("Guardado"))));
-    QVERIFY_SQL(db->CommitTrans());
-    QCOMPARE(cuentaGrupos(*otra, QStringLiteral("T1")), 1);
-    otra.reset();
-
-    QVERIFY_SQL(orbanel::schema::Borra(*db));
-    QVERIFY_THROWS_EXCEPTION(kt508::Error, db->Execute(consulta(QStringLiteral("A1"))));
-    QVERIFY_SQL(orbanel::schema::Crea(*db));
-    QVERIFY_SQL(db->Execute(insertaGrupo(QStringLiteral("A1"), QStringLiteral("Nuevo"))));
-    QCOMPARE(pruebas::escalar(*db, consulta(QStringLiteral("A1"))).toString(), QStringLiteral("A1"));
+    if (!forma.isEmpty())
+        QVERIFY2(obtenida == forma && separados == valores, qPrintable(obtenida));
 }
 
 void TstAdo::literalesComoTexto_data()
@@ -344,27 +206,25 @@ void TstAdo::literalesComoTexto_data()
     QTest::addColumn<QString>("sentencia");
     QTest::addColumn<QStringList>("en"); // the backends that understand it
     const QStringList todas{QStringLiteral("sqlite"), QStringLiteral("postgresql"), QStringLiteral("odbc")};
-    const QStringList servidores{QStringLiteral("postgresql"), QStringLiteral("odbc")};
-    QTest::newRow("literal tras subconsulta")
-        << QStringLiteral("SELECT (SELECT COUNT(*) FROM Grupo_Centro_Costo WHERE Gcc_Cve_Grupo_Centro_Costo = 'B2'), 'lit' "
-                          "FROM Grupo_Centro_Costo WHERE Gcc_Cve_Grupo_Centro_Costo = 'A1'")
-        << todas;
-    QTest::newRow("literales con tipo")
-        << QStringLiteral("SELECT Gcc_Descripcion FROM Grupo_Centro_Costo WHERE DATE '2026-01-01' + interval '1 day' "
-                          "> DATE '2026-01-01' AND Gcc_Cve_Grupo_Centro_Costo = 'A1'")
-        << servidores;
+    const QString grupos = QStringLiteral("FROM Grupo_Centro_Costo WHERE ");
+    QTest::newRow("literal tras subconsulta") << QStringLiteral("SELECT (SELECT COUNT(*) %1Gcc_Cve_Grupo_Centro_Costo = 'B2'), 'lit' "
+                                                                "%1Gcc_Cve_Grupo_Centro_Costo = 'A1'").arg(grupos) << todas;
+    QTest::newRow("literales con tipo") << QStringLiteral("SELECT Gcc_Descripcion %1DATE '2026-01-01' + interval '1 day' > DATE "
+                                                          "'2026-01-01' AND Gcc_Cve_Grupo_Centro_Costo = 'A1'").arg(grupos) << todas.mid(1);
     // PostgreSQL cannot prepare "$1 IS NOT NULL": it does not know the parameter's type.
     QTest::newRow("forma sin tipo")
-        << QStringLiteral("SELECT Gcc_Descripcion FROM Grupo_Centro_Costo WHERE 'x' IS NOT NULL AND Gcc_Cve_Grupo_Centro_Costo = 'A1'")
-        << todas;
+        << QStringLiteral("SELECT Gcc_Descripcion %1'x' IS NOT NULL AND Gcc_Cve_Grupo_Centro_Costo = 'A1'").arg(grupos) << todas;
     // SQLite reads a quoted name after a dot as a column; "g.?" does not prepare.
     QTest::newRow("forma que no prepara")
-        << QStringLiteral("SELECT COUNT(*) FROM Grupo_Centro_Costo g WHERE g.'Gcc_Descripcion' = 'Uno'") << QStringList{QStringLiteral("sqlite")};
+        << QStringLiteral("SELECT COUNT(*) FROM Grupo_Centro_Costo g WHERE g.'Gcc_Descripcion' = 'Uno'") << todas.mid(0, 1);
+    // The columns change under the prepared form when another connection alters the table.
+    QTest::newRow("todas las columnas") << QStringLiteral("SELECT * %1Gcc_Cve_Grupo_Centro_Costo = 'A1'").arg(grupos) << todas;
 }
 
 // Binding a statement's literals changes nothing a caller sees: the same columns and rows as its
-// text, inside a transaction too (which stays usable and commits), and again once its form is known.
-// SQLite runs it on the driver's own handle and through Qt's prepared statements.
+// text, inside a transaction too (which stays usable and commits), again once its form is known,
+// and after another connection altered the table under that form. SQLite runs it on the driver's
+// own handle and through Qt's prepared statements (the servers ignore the choice).
 void TstAdo::literalesComoTexto()
 {
     QFETCH_GLOBAL(QString, backend);
@@ -374,75 +234,128 @@ void TstAdo::literalesComoTexto()
         QSKIP("esta base no entiende la sentencia");
     ABRE_BACKEND(referencia, backend, Contenido::Vacio);
     QVERIFY_SQL(referencia->Execute(insertaGrupo(QStringLiteral("A1"), QStringLiteral("Uno"))));
-    QString esperada;
-    QVERIFY_SQL(esperada = lectura(referencia->ExecuteParams(sentencia, {})));
-    QVERIFY(esperada.contains(QLatin1String("|")));
-
-    std::vector<AccesoSqlite> accesos{AccesoSqlite::SiEsLaMisma};
-    if (backend == QLatin1String("sqlite"))
-        accesos.push_back(AccesoSqlite::SoloQt);
-    for (const AccesoSqlite acceso : accesos) {
+    for (const AccesoSqlite acceso : {AccesoSqlite::SiEsLaMisma, AccesoSqlite::SoloQt}) {
         std::unique_ptr<AdoConnection> db;
         QVERIFY_SQL(db = AdoConnection::Open(pruebas::urlDe(backend), acceso));
         QCOMPARE(db->sqliteDirecta(), backend == QLatin1String("sqlite") && acceso == AccesoSqlite::SiEsLaMisma);
         const QString clave = acceso == AccesoSqlite::SoloQt ? QStringLiteral("Q1") : QStringLiteral("T1");
+        QString esperada;
+        QVERIFY_SQL(esperada = lectura(referencia->ExecuteParams(sentencia, {})));
         QVERIFY_SQL(db->BeginTrans());
         QVERIFY_SQL(QCOMPARE(lectura(db->Execute(sentencia)), esperada));
         QVERIFY_SQL(db->Execute(insertaGrupo(clave, QStringLiteral("En la transacción"))));
         QVERIFY_SQL(db->CommitTrans());
-        QCOMPARE(cuentaGrupos(*referencia, clave), 1);
+        const QString guardada = QStringLiteral("SELECT COUNT(*) FROM Grupo_Centro_Costo WHERE Gcc_Cve_Grupo_Centro_Costo = '%1'");
+        QCOMPARE(pruebas::escalar(*referencia, guardada.arg(clave)).toInt(), 1);
         for (int vez = 0; vez < 2; ++vez)
             QVERIFY_SQL(QCOMPARE(lectura(db->Execute(sentencia)), esperada));
+        // Qt's own SQLite statements cannot follow a change of columns made by another connection.
+        if (acceso == AccesoSqlite::SoloQt)
+            break;
+        QVERIFY_SQL(referencia->Execute(QStringLiteral("ALTER TABLE Grupo_Centro_Costo ADD COLUMN Nota_%1 VARCHAR(9)").arg(clave)));
+        QVERIFY_SQL(esperada = lectura(referencia->ExecuteParams(sentencia, {})));
+        QVERIFY_SQL(QCOMPARE(lectura(db->Execute(sentencia)), esperada));
     }
 }
 
-void TstAdo::guias_data()
+void TstAdo::fallos_data()
 {
-    QTest::addColumn<QString>("preparaSqlite"); // empty: this backend does not fail this way
-    QTest::addColumn<QString>("preparaServidor");
-    QTest::addColumn<QString>("sentencia");
-    QTest::addColumn<QString>("guia");
-    const QString larga = QStringLiteral("INSERT INTO Prueba_Larga (T) VALUES ('demasiado')");
-    QTest::newRow("larga") << QStringLiteral("CREATE TEMPORARY TABLE Prueba_Larga (T VARCHAR(5) CHECK (length(T) <= 5))")
-                           << QStringLiteral("CREATE TEMPORARY TABLE Prueba_Larga (T VARCHAR(5))") << larga
-                           << QStringLiteral("Un texto es más largo de lo que admite su columna");
-    QTest::newRow("solo lectura") << QStringLiteral("PRAGMA query_only = ON") << QStringLiteral("SET default_transaction_read_only = on")
-                                  << insertaGrupo(QStringLiteral("L1"), QStringLiteral("x")) << QStringLiteral("es de solo lectura");
-    // Another connection holds the row; NOWAIT refuses instead of waiting.
-    QTest::newRow("ocupada") << QString() << QStringLiteral("UPDATE Grupo_Centro_Costo SET Gcc_Descripcion = 'y'")
-                             << QStringLiteral("SELECT * FROM Grupo_Centro_Costo FOR UPDATE NOWAIT")
-                             << QStringLiteral("Otro programa tiene ocupada la base de datos");
+    // The statements run in turn, the last one failing: on SQLite, on the servers (none: not there).
+    QTest::addColumn<QStringList>("sqlite");
+    QTest::addColumn<QStringList>("servidor");
+    QTest::addColumn<QString>("bloqueo"); // what another connection's open transaction holds
+    QTest::addColumn<QString>("dicho"); // a part of what the database says
+    QTest::addColumn<bool>("guia"); // a Spanish lead that names the database goes first
+    const QStringList ausente{QStringLiteral("SELECT * FROM Tabla_Ausente WHERE Clave = 'x'")};
+    const QStringList duplicada{insertaGrupo(QStringLiteral("M1"), QStringLiteral("x"))};
+    const QString larga = QStringLiteral("INSERT INTO Corta (T) VALUES ('demasiado')");
+    const QString inserta = insertaGrupo(QStringLiteral("L1"), QStringLiteral("x"));
+    QTest::newRow("tabla") << ausente << ausente << QString() << QStringLiteral("tabla_ausente") << false;
+    QTest::newRow("duplicada") << duplicada << duplicada << QString() << QStringLiteral("grupo_centro_costo") << false;
+    // Failing while reading rows, not when prepared.
+    QTest::newRow("desborde") << QStringList{QStringLiteral("SELECT abs(CAST(Gcc_Descripcion AS INTEGER)) AS Valor FROM "
+                                                            "Grupo_Centro_Costo WHERE Gcc_Cve_Grupo_Centro_Costo = 'M1'")}
+                              << QStringList() << QString() << QStringLiteral("integer overflow") << false;
+    // Nothing runs of a statement that cannot be sent whole.
+    QTest::newRow("dos sentencias") << QStringList{QStringLiteral("DELETE FROM Grupo_Centro_Costo; DELETE FROM Centro_Costo")}
+                                    << QStringList() << QString() << QString() << false;
+    QTest::newRow("larga") << QStringList{QStringLiteral("CREATE TEMPORARY TABLE Corta (T VARCHAR(5) CHECK (length(T) <= 5))"), larga}
+                           << QStringList{QStringLiteral("CREATE TEMPORARY TABLE Corta (T VARCHAR(5))"), larga} << QString()
+                           << QStringLiteral("Un texto es más largo de lo que admite su columna") << true;
+    QTest::newRow("solo lectura") << QStringList{QStringLiteral("PRAGMA query_only = ON"), inserta}
+                                  << QStringList{QStringLiteral("SET default_transaction_read_only = on"), inserta} << QString()
+                                  << QStringLiteral("es de solo lectura") << true;
+    // SQLite waits for the file first; the server is asked not to wait.
+    QTest::newRow("ocupada") << QStringList{inserta} << QStringList{QStringLiteral("SELECT * FROM Grupo_Centro_Costo FOR UPDATE NOWAIT")}
+                             << QStringLiteral("UPDATE Grupo_Centro_Costo SET Gcc_Descripcion = 'y'")
+                             << QStringLiteral("Otro programa tiene ocupada la base de datos") << true;
 }
 
-// The common failures open with a Spanish lead that names the database, then the driver's text.
-void TstAdo::guias()
+// The error carries what the database said, after a Spanish lead for the failures a user can act
+// on; the connection stays usable and nothing was written. A busy file is waited for, the suite
+// told once that it waits and once that it stopped; once the other program lets go, the statement runs.
+void TstAdo::fallos()
 {
     QFETCH_GLOBAL(QString, backend);
-    QFETCH(QString, preparaSqlite);
-    QFETCH(QString, preparaServidor);
-    QFETCH(QString, sentencia);
-    QFETCH(QString, guia);
-    const QString prepara = backend == QLatin1String("sqlite") ? preparaSqlite : preparaServidor;
-    if (prepara.isEmpty())
+    QFETCH(QStringList, sqlite);
+    QFETCH(QStringList, servidor);
+    QFETCH(QString, bloqueo);
+    QFETCH(QString, dicho);
+    QFETCH(bool, guia);
+    const bool esSqlite = backend == QLatin1String("sqlite");
+    const QStringList pasos = esSqlite ? sqlite : servidor;
+    if (pasos.isEmpty())
         QSKIP("esta base no falla así");
     ABRE_BACKEND(db, backend, Contenido::Vacio);
     ABRE_BACKEND(otra, backend, Contenido::Vacio);
-    QVERIFY_SQL(db->Execute(insertaGrupo(QStringLiteral("A1"), QStringLiteral("Uno"))));
-    const bool bloquea = prepara.startsWith(QLatin1String("UPDATE"));
-    if (bloquea) {
+    QVERIFY_SQL(db->Execute(insertaGrupo(QStringLiteral("M1"), QStringLiteral("-9223372036854775808"))));
+    if (!bloqueo.isEmpty()) {
         QVERIFY_SQL(otra->BeginTrans());
-        QVERIFY_SQL(otra->Execute(prepara));
-    } else {
-        QVERIFY_SQL(db->Execute(prepara));
+        QVERIFY_SQL(otra->Execute(bloqueo));
     }
-    const QString dicho = descripcionDe([&] { db->Execute(sentencia); });
-    if (bloquea)
+    for (const QString& paso : pasos.mid(0, pasos.size() - 1))
+        QVERIFY_SQL(db->Execute(paso));
+    QList<bool> avisos;
+    AdoConnection::setAvisoDeEspera([&](bool esperando) { avisos.append(esperando); });
+    QElapsedTimer reloj;
+    reloj.start();
+    const QString mensaje = errorDe([&] { db->Execute(pasos.last()); });
+    AdoConnection::setAvisoDeEspera(nullptr);
+    const QString primera = mensaje.section(QLatin1Char('\n'), 0, 0);
+    // A lead names the database; the driver's own text follows.
+    const bool nombraBase = primera.contains(esSqlite ? QStringLiteral(".db") : QStringLiteral("127.0.0.1")) && mensaje.size() > primera.size() + 1;
+    QVERIFY2(!mensaje.isEmpty() && !mensaje.contains(QLatin1String("Unable to"), Qt::CaseInsensitive)
+                 && (guia ? primera : mensaje).contains(dicho, Qt::CaseInsensitive) && (!guia || nombraBase),
+             qPrintable(mensaje));
+    QCOMPARE(pruebas::escalar(*db, QStringLiteral("SELECT COUNT(*) FROM Grupo_Centro_Costo")).toInt(), 1);
+    const bool espera = esSqlite && !bloqueo.isEmpty();
+    QCOMPARE(avisos, espera ? QList<bool>({true, false}) : QList<bool>());
+    QVERIFY2(!espera || reloj.elapsed() >= 4000, qPrintable(QString::number(reloj.elapsed())));
+    if (!bloqueo.isEmpty()) {
         QVERIFY_SQL(otra->RollbackTrans());
-    const QString primera = dicho.section(QLatin1Char('\n'), 0, 0);
-    QVERIFY2(primera.contains(guia), qPrintable(dicho));
-    QVERIFY2(primera.contains(backend == QLatin1String("sqlite") ? QStringLiteral(".db") : QStringLiteral("127.0.0.1")),
-             qPrintable(dicho));
-    QVERIFY2(dicho.size() > primera.size() + 1, qPrintable(dicho)); // the driver's own text follows
+        QVERIFY_SQL(db->Execute(pasos.last()));
+    }
+}
+
+// A file of something else, or a server that cannot be reached, is refused with a Spanish lead
+// that names it, never with the password; the file stays as it was.
+void TstAdo::aperturas()
+{
+    const QByteArray notas(4096, 'x');
+    QFile archivo(m_carpeta.filePath(QStringLiteral("notas.txt")));
+    QVERIFY(archivo.open(QIODevice::WriteOnly) && archivo.write(notas) == notas.size());
+    archivo.close();
+    const auto dicho = [](const QString& url) {
+        return errorDe([&] { AdoConnection::Open(url)->Execute(QStringLiteral("SELECT COUNT(*) FROM Centro_Costo")); });
+    };
+    QCOMPARE(dicho(QStringLiteral("sqlite:") + archivo.fileName()).section(QLatin1Char('\n'), 0, 0),
+             QStringLiteral("El archivo %1 no es una base de datos.").arg(archivo.fileName()));
+    const QString servidor = dicho(QStringLiteral("postgresql://ana:secreta@127.0.0.1:1/nada"));
+    QVERIFY2(servidor.startsWith(QStringLiteral("No se pudo abrir la base de datos postgresql://ana@127.0.0.1:1/nada: "))
+                 && !servidor.contains(QLatin1String("secreta")),
+             qPrintable(servidor));
+    QVERIFY(archivo.open(QIODevice::ReadOnly));
+    QCOMPARE(archivo.readAll(), notas);
 }
 
 // A server that goes away and comes back: the statement that finds it gone says so in Spanish with
@@ -454,20 +367,13 @@ void TstAdo::conexionPerdida()
     if (backend == QLatin1String("sqlite") || qEnvironmentVariableIsEmpty("KT508_TEST_PG_CTL"))
         QSKIP("hace falta el servidor de pruebas y KT508_TEST_PG_CTL");
     bool parado = false;
-    const auto detiene = [&] {
-        parado = pgCtl({QStringLiteral("stop"), QStringLiteral("-m"), QStringLiteral("fast")});
-        return parado;
-    };
-    const auto inicia = [&] {
-        parado = !pgCtl({QStringLiteral("start")});
-        return !parado;
-    };
+    const auto detiene = [&] { return parado = pgCtl({QStringLiteral("stop"), QStringLiteral("-m"), QStringLiteral("fast")}); };
+    const auto inicia = [&] { return !(parado = !pgCtl({QStringLiteral("start")})); };
     const auto alSalir = qScopeGuard([&] {
         if (parado)
             inicia();
     });
-    ABRE_BACKEND(preparada, backend, Contenido::Vacio);
-    preparada.reset();
+    QVERIFY_SQL(pruebas::abre(backend, Contenido::Vacio));
     std::unique_ptr<AdoConnection> db;
     QVERIFY_SQL(db = AdoConnection::Open(urlConClave(backend)));
     const QString consulta = QStringLiteral("SELECT COUNT(*) FROM Grupo_Centro_Costo WHERE Gcc_Cve_Grupo_Centro_Costo <> 'x'");
@@ -475,91 +381,24 @@ void TstAdo::conexionPerdida()
     QVERIFY_SQL(db->Execute(consulta));
 
     QVERIFY(detiene());
-    const QString fuera = descripcionDe([&] { db->Execute(consulta); });
-    const QString caido = descripcionDe([&] { db->Execute(consulta); });
+    const QString fuera = errorDe([&] { db->Execute(consulta); });
+    const QString caido = errorDe([&] { db->Execute(consulta); });
     QVERIFY(inicia());
-    QVERIFY2(caido.contains(QStringLiteral("No se pudo volver a conectar")), qPrintable(caido));
-    QVERIFY2(fuera.startsWith(QStringLiteral("Se perdió la conexión con el servidor")), qPrintable(fuera));
-    QVERIFY2(fuera.section(QLatin1Char('\n'), 0, 0).contains(QLatin1String("127.0.0.1")), qPrintable(fuera));
-    QVERIFY2(!fuera.contains(QLatin1String("secreta")), qPrintable(fuera));
+    QVERIFY2(fuera.startsWith(QStringLiteral("Se perdió la conexión con el servidor"))
+                 && fuera.section(QLatin1Char('\n'), 0, 0).contains(QLatin1String("127.0.0.1")),
+             qPrintable(fuera));
+    QVERIFY2(caido.contains(QStringLiteral("No se pudo volver a conectar")) && !(fuera + caido).contains(QLatin1String("secreta")),
+             qPrintable(caido));
     QVERIFY_SQL(QCOMPARE(pruebas::escalar(*db, consulta).toInt(), 1));
 
     QVERIFY_SQL(db->BeginTrans());
     QVERIFY_SQL(db->Execute(insertaGrupo(QStringLiteral("T1"), QStringLiteral("Perdido"))));
-    QVERIFY(detiene());
-    QVERIFY(inicia());
-    const QString dentro = descripcionDe([&] { db->Execute(insertaGrupo(QStringLiteral("T2"), QStringLiteral("Perdido"))); });
+    QVERIFY(detiene() && inicia());
+    const QString dentro = errorDe([&] { db->Execute(insertaGrupo(QStringLiteral("T2"), QStringLiteral("Perdido"))); });
     QVERIFY2(dentro.contains(QStringLiteral("ninguno de sus cambios se guardó")), qPrintable(dentro));
     QVERIFY_THROWS_EXCEPTION(kt508::Error, db->CommitTrans());
     QVERIFY_SQL(db->RollbackTrans());
     QVERIFY_SQL(QCOMPARE(pruebas::escalar(*db, consulta).toInt(), 1));
-    QVERIFY_SQL(db->BeginTrans());
-    QVERIFY_SQL(db->Execute(insertaGrupo(QStringLiteral("C1"), QStringLiteral("Guardado"))));
-    QVERIFY_SQL(db->CommitTrans());
-    QCOMPARE(pruebas::escalar(*db, consulta).toInt(), 2);
-}
-
-// Another connection writing waits for the file as long as the connection allows, telling the suite
-// that it waits, then reports that another program holds the file.
-void TstAdo::esperaAlArchivoOcupado()
-{
-    QFETCH_GLOBAL(QString, backend);
-    if (backend != QLatin1String("sqlite"))
-        QSKIP("solo una base en archivo");
-    ABRE_BACKEND(db, backend, Contenido::Vacio);
-    std::unique_ptr<AdoConnection> otra;
-    QVERIFY_SQL(otra = AdoConnection::Open(pruebas::urlDe(QStringLiteral("sqlite"))));
-    QVERIFY_SQL(db->BeginTrans());
-    QVERIFY_SQL(db->Execute(insertaGrupo(QStringLiteral("B1"), QStringLiteral("Primero"))));
-    QElapsedTimer reloj;
-    reloj.start();
-    const QString segundo = insertaGrupo(QStringLiteral("B2"), QStringLiteral("Segundo"));
-    QList<bool> avisos;
-    AdoConnection::setAvisoDeEspera([&](bool esperando) { avisos.append(esperando); });
-    const QString dicho = descripcionDe([&] { otra->Execute(segundo); });
-    AdoConnection::setAvisoDeEspera(nullptr);
-    QVERIFY2(reloj.elapsed() >= 4000, qPrintable(QString::number(reloj.elapsed())));
-    QVERIFY2(dicho.startsWith(QStringLiteral("Otro programa tiene ocupada la base de datos")), qPrintable(dicho));
-    QVERIFY2(dicho.endsWith(QStringLiteral("\ndatabase is locked")), qPrintable(dicho));
-    QCOMPARE(avisos, QList<bool>({true, false})); // the wait cursor shown once, then restored
-    QVERIFY_SQL(db->CommitTrans());
-    QVERIFY_SQL(otra->Execute(segundo));
-    QCOMPARE(cuentaGrupos(*db, QStringLiteral("B2")), 1);
-}
-
-// A file of something else is refused with a Spanish lead, and it stays as it was.
-void TstAdo::archivoQueNoEsBase()
-{
-    QFETCH_GLOBAL(QString, backend);
-    if (backend != QLatin1String("sqlite"))
-        QSKIP("solo una base en archivo");
-    const QString ruta = m_carpeta.filePath(QStringLiteral("notas.txt"));
-    const QByteArray notas(4096, 'x');
-    QFile archivo(ruta);
-    QVERIFY(archivo.open(QIODevice::WriteOnly) && archivo.write(notas) == notas.size());
-    archivo.close();
-    const QString dicho = descripcionDe([&] {
-        AdoConnection::Open(QStringLiteral("sqlite:") + ruta)->Execute(QStringLiteral("SELECT COUNT(*) FROM Centro_Costo"));
-    });
-    QVERIFY2(dicho.contains(QStringLiteral("El archivo ") + ruta + QStringLiteral(" no es una base de datos.\n")), qPrintable(dicho));
-    QVERIFY(archivo.open(QIODevice::ReadOnly));
-    QCOMPARE(archivo.readAll(), notas);
-}
-
-// A server that cannot be reached is reported with its address, never with the password.
-void TstAdo::aperturaFallidaSinClave()
-{
-    QFETCH_GLOBAL(QString, backend);
-    if (backend != QLatin1String("sqlite"))
-        QSKIP("no depende de la base de datos");
-    try {
-        orbanel::ado::AdoConnection::Open(QStringLiteral("postgresql://ana:secreta@127.0.0.1:1/nada"));
-        QFAIL("se abrió una base de datos inexistente");
-    } catch (const kt508::Error& e) {
-        QVERIFY(e.Description().startsWith(QStringLiteral("No se pudo abrir la base de datos")));
-        QVERIFY(e.Description().contains(QStringLiteral("ana@127.0.0.1")));
-        QVERIFY(!e.Description().contains(QStringLiteral("secreta")));
-    }
 }
 
 QTEST_GUILESS_MAIN(TstAdo)

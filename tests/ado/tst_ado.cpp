@@ -96,22 +96,28 @@ void TstAdo::valores()
     ABRE_BACKEND(db, backend, Contenido::Vacio);
     QVERIFY_SQL(QCOMPARE(lectura(db->Execute(QStringLiteral("SELECT * FROM Grupo_Centro_Costo"))),
                          QStringLiteral("gcc_cve_grupo_centro_costo|gcc_descripcion")));
-    const QString literal = valor.isValid() ? QStringLiteral("'%1'").arg(valor.toString().replace(QLatin1Char('\''), QLatin1String("''")))
-                                            : QStringLiteral("NULL");
+    const QString literal = valor.isValid()
+        ? QStringLiteral("'%1'").arg(valor.toString().replace(QLatin1Char('\''), QLatin1String("''")))
+        : QStringLiteral("NULL");
     QVERIFY_SQL(QCOMPARE(db->Execute(kInsertaGrupo + QStringLiteral("('L', %1)").arg(literal)).FieldCount(), 0));
     QVERIFY_SQL(db->ExecuteParams(kInsertaGrupo + QStringLiteral("(?, ?)"), {QStringLiteral("P"), valor}));
     kt508::Recordset rs;
-    QVERIFY_SQL(rs = db->Execute(QStringLiteral("SELECT Gcc_Cve_Grupo_Centro_Costo, Gcc_Descripcion, %1 AS Letra FROM Grupo_Centro_Costo "
-                                                "WHERE Gcc_Cve_Grupo_Centro_Costo <> 'x' ORDER BY Gcc_Cve_Grupo_Centro_Costo")
-                                     .arg(literal)));
+    QVERIFY_SQL(
+        rs = db->Execute(
+            QStringLiteral("SELECT Gcc_Cve_Grupo_Centro_Costo, Gcc_Descripcion, %1 AS Letra FROM Grupo_Centro_Costo "
+                           "WHERE Gcc_Cve_Grupo_Centro_Costo <> 'x' ORDER BY Gcc_Cve_Grupo_Centro_Costo")
+                .arg(literal)));
     const QString leido = valor.isValid() ? valor.toString() : QStringLiteral("<null>");
-    QCOMPARE(lectura(rs), QStringLiteral("gcc_cve_grupo_centro_costo|gcc_descripcion|letra|L|%1|%1|P|%1|%1").arg(leido));
+    QCOMPARE(lectura(rs),
+             QStringLiteral("gcc_cve_grupo_centro_costo|gcc_descripcion|letra|L|%1|%1|P|%1|%1").arg(leido));
     rs.MoveNext();
     rs.MoveNext();
     QVERIFY_THROWS_EXCEPTION(kt508::Error, rs.MoveNext());
     QVERIFY_THROWS_EXCEPTION(kt508::Error, rs.Fields(QStringLiteral("Gcc_Descripcion")));
     // '' is a value, not NULL.
-    QCOMPARE(pruebas::escalar(*db, QStringLiteral("SELECT COUNT(*) FROM Grupo_Centro_Costo WHERE Gcc_Descripcion = ") + literal).toInt(),
+    QCOMPARE(pruebas::escalar(
+                 *db, QStringLiteral("SELECT COUNT(*) FROM Grupo_Centro_Costo WHERE Gcc_Descripcion = ") + literal)
+                 .toInt(),
              valor.isValid() ? 2 : 0);
 }
 
@@ -123,7 +129,8 @@ void TstAdo::transacciones()
     ABRE_BACKEND(otra, backend, Contenido::Vacio);
     QVERIFY_SQL(db->BeginTrans());
     QVERIFY_SQL(db->Execute(insertaGrupo(QStringLiteral("T1"), QStringLiteral("Provisional"))));
-    QVERIFY_SQL(db->ExecuteParams(kInsertaGrupo + QStringLiteral("(?, ?)"), {QStringLiteral("T2"), QStringLiteral("Otro")}));
+    QVERIFY_SQL(
+        db->ExecuteParams(kInsertaGrupo + QStringLiteral("(?, ?)"), {QStringLiteral("T2"), QStringLiteral("Otro")}));
     const QString todos = QStringLiteral("SELECT COUNT(*) FROM Grupo_Centro_Costo");
     QCOMPARE(pruebas::escalar(*db, todos).toInt(), 2);
     QVERIFY_THROWS_EXCEPTION(kt508::Error, db->Execute(insertaGrupo(QStringLiteral("T1"), QStringLiteral("Repetido"))));
@@ -160,7 +167,8 @@ void TstAdo::grabacionYTraza()
 
     QFile leido(archivo);
     QVERIFY(leido.open(QIODevice::ReadOnly));
-    QCOMPARE(QString::fromUtf8(leido.readAll()).split(QLatin1Char('\n')), (QStringList{grupos.at(0), grupos.at(2), mala, cuenta, QString()}));
+    QCOMPARE(QString::fromUtf8(leido.readAll()).split(QLatin1Char('\n')),
+             (QStringList{grupos.at(0), grupos.at(2), mala, cuenta, QString()}));
 }
 
 void TstAdo::separaLiterales_data()
@@ -175,17 +183,21 @@ void TstAdo::separaLiterales_data()
                             << QVariantList{QStringLiteral("O'Brien"), QString()};
     // Only the statement's own WHERE binds: not a subquery's, nor a typed literal, nor what must
     // match the select list (GROUP BY, ORDER BY, the next SELECT of a UNION).
-    QTest::newRow("subconsulta") << QStringLiteral("SELECT (SELECT n FROM u WHERE k='z'), 'l' FROM t WHERE a IN ('p') AND b='q'")
-                                 << QStringLiteral("SELECT (SELECT n FROM u WHERE k='z'), 'l' FROM t WHERE a IN ('p') AND b=?")
-                                 << QVariantList{QStringLiteral("q")};
-    QTest::newRow("con tipo") << QStringLiteral("SELECT a FROM t WHERE d < DATE '2026-01-01' + interval '1 day' AND b LIKE 'x%'")
-                              << QStringLiteral("SELECT a FROM t WHERE d < DATE '2026-01-01' + interval '1 day' AND b LIKE ?")
-                              << QVariantList{QStringLiteral("x%")};
-    QTest::newRow("clausulas") << QStringLiteral("SELECT 'a' FROM t WHERE b = 'c' GROUP BY 'd' UNION SELECT 'e' FROM u WHERE f = 'g'")
-                               << QStringLiteral("SELECT 'a' FROM t WHERE b = ? GROUP BY 'd' UNION SELECT 'e' FROM u WHERE f = ?")
-                               << QVariantList{QStringLiteral("c"), QStringLiteral("g")};
-    for (const char* rechazada : {"SELECT a FROM t WHERE b = 'y' -- fin", "SELECT a FROM t WHERE b = 'y'; DELETE FROM t",
-                                  "SELECT a FROM t WHERE b = 'y", "SELECT a FROM t WHERE b = E'\\'' OR c = 'd'"})
+    QTest::newRow("subconsulta")
+        << QStringLiteral("SELECT (SELECT n FROM u WHERE k='z'), 'l' FROM t WHERE a IN ('p') AND b='q'")
+        << QStringLiteral("SELECT (SELECT n FROM u WHERE k='z'), 'l' FROM t WHERE a IN ('p') AND b=?")
+        << QVariantList{QStringLiteral("q")};
+    QTest::newRow("con tipo")
+        << QStringLiteral("SELECT a FROM t WHERE d < DATE '2026-01-01' + interval '1 day' AND b LIKE 'x%'")
+        << QStringLiteral("SELECT a FROM t WHERE d < DATE '2026-01-01' + interval '1 day' AND b LIKE ?")
+        << QVariantList{QStringLiteral("x%")};
+    QTest::newRow("clausulas")
+        << QStringLiteral("SELECT 'a' FROM t WHERE b = 'c' GROUP BY 'd' UNION SELECT 'e' FROM u WHERE f = 'g'")
+        << QStringLiteral("SELECT 'a' FROM t WHERE b = ? GROUP BY 'd' UNION SELECT 'e' FROM u WHERE f = ?")
+        << QVariantList{QStringLiteral("c"), QStringLiteral("g")};
+    for (const char* rechazada :
+         {"SELECT a FROM t WHERE b = 'y' -- fin", "SELECT a FROM t WHERE b = 'y'; DELETE FROM t",
+          "SELECT a FROM t WHERE b = 'y", "SELECT a FROM t WHERE b = E'\\'' OR c = 'd'"})
         QTest::newRow(rechazada) << QString::fromUtf8(rechazada) << QString() << QVariantList();
 }
 
@@ -207,18 +219,27 @@ void TstAdo::literalesComoTexto_data()
     QTest::addColumn<QStringList>("en"); // the backends that understand it
     const QStringList todas{QStringLiteral("sqlite"), QStringLiteral("postgresql"), QStringLiteral("odbc")};
     const QString grupos = QStringLiteral("FROM Grupo_Centro_Costo WHERE ");
-    QTest::newRow("literal tras subconsulta") << QStringLiteral("SELECT (SELECT COUNT(*) %1Gcc_Cve_Grupo_Centro_Costo = 'B2'), 'lit' "
-                                                                "%1Gcc_Cve_Grupo_Centro_Costo = 'A1'").arg(grupos) << todas;
-    QTest::newRow("literales con tipo") << QStringLiteral("SELECT Gcc_Descripcion %1DATE '2026-01-01' + interval '1 day' > DATE "
-                                                          "'2026-01-01' AND Gcc_Cve_Grupo_Centro_Costo = 'A1'").arg(grupos) << todas.mid(1);
+    QTest::newRow("literal tras subconsulta")
+        << QStringLiteral("SELECT (SELECT COUNT(*) %1Gcc_Cve_Grupo_Centro_Costo = 'B2'), 'lit' "
+                          "%1Gcc_Cve_Grupo_Centro_Costo = 'A1'")
+               .arg(grupos)
+        << todas;
+    QTest::newRow("literales con tipo") << QStringLiteral(
+                                               "SELECT Gcc_Descripcion %1DATE '2026-01-01' + interval '1 day' > DATE "
+                                               "'2026-01-01' AND Gcc_Cve_Grupo_Centro_Costo = 'A1'")
+                                               .arg(grupos)
+                                        << todas.mid(1);
     // PostgreSQL cannot prepare "$1 IS NOT NULL": it does not know the parameter's type.
     QTest::newRow("forma sin tipo")
-        << QStringLiteral("SELECT Gcc_Descripcion %1'x' IS NOT NULL AND Gcc_Cve_Grupo_Centro_Costo = 'A1'").arg(grupos) << todas;
+        << QStringLiteral("SELECT Gcc_Descripcion %1'x' IS NOT NULL AND Gcc_Cve_Grupo_Centro_Costo = 'A1'").arg(grupos)
+        << todas;
     // SQLite reads a quoted name after a dot as a column; "g.?" does not prepare.
     QTest::newRow("forma que no prepara")
-        << QStringLiteral("SELECT COUNT(*) FROM Grupo_Centro_Costo g WHERE g.'Gcc_Descripcion' = 'Uno'") << todas.mid(0, 1);
+        << QStringLiteral("SELECT COUNT(*) FROM Grupo_Centro_Costo g WHERE g.'Gcc_Descripcion' = 'Uno'")
+        << todas.mid(0, 1);
     // The columns change under the prepared form when another connection alters the table.
-    QTest::newRow("todas las columnas") << QStringLiteral("SELECT * %1Gcc_Cve_Grupo_Centro_Costo = 'A1'").arg(grupos) << todas;
+    QTest::newRow("todas las columnas") << QStringLiteral("SELECT * %1Gcc_Cve_Grupo_Centro_Costo = 'A1'").arg(grupos)
+                                        << todas;
 }
 
 // Binding a statement's literals changes nothing a caller sees: the same columns and rows as its
@@ -245,11 +266,13 @@ void TstAdo::literalesComoTexto()
         QVERIFY_SQL(QCOMPARE(lectura(db->Execute(sentencia)), esperada));
         QVERIFY_SQL(db->Execute(insertaGrupo(clave, QStringLiteral("En la transacción"))));
         QVERIFY_SQL(db->CommitTrans());
-        const QString guardada = QStringLiteral("SELECT COUNT(*) FROM Grupo_Centro_Costo WHERE Gcc_Cve_Grupo_Centro_Costo = '%1'");
+        const QString guardada =
+            QStringLiteral("SELECT COUNT(*) FROM Grupo_Centro_Costo WHERE Gcc_Cve_Grupo_Centro_Costo = '%1'");
         QCOMPARE(pruebas::escalar(*referencia, guardada.arg(clave)).toInt(), 1);
         for (int vez = 0; vez < 2; ++vez)
             QVERIFY_SQL(QCOMPARE(lectura(db->Execute(sentencia)), esperada));
-        QVERIFY_SQL(referencia->Execute(QStringLiteral("ALTER TABLE Grupo_Centro_Costo ADD COLUMN Nota_%1 VARCHAR(9)").arg(clave)));
+        QVERIFY_SQL(referencia->Execute(
+            QStringLiteral("ALTER TABLE Grupo_Centro_Costo ADD COLUMN Nota_%1 VARCHAR(9)").arg(clave)));
         QVERIFY_SQL(esperada = lectura(referencia->ExecuteParams(sentencia, {})));
         QVERIFY_SQL(QCOMPARE(lectura(db->Execute(sentencia)), esperada));
     }
@@ -261,8 +284,8 @@ void TstAdo::fallos_data()
     QTest::addColumn<QStringList>("sqlite");
     QTest::addColumn<QStringList>("servidor");
     QTest::addColumn<QString>("bloqueo"); // what another connection's open transaction holds
-    QTest::addColumn<QString>("dicho"); // a part of what the database says
-    QTest::addColumn<bool>("guia"); // a Spanish lead that names the database goes first
+    QTest::addColumn<QString>("dicho");   // a part of what the database says
+    QTest::addColumn<bool>("guia");       // a Spanish lead that names the database goes first
     const QStringList ausente{QStringLiteral("SELECT * FROM Tabla_Ausente WHERE Clave = 'x'")};
     const QStringList duplicada{insertaGrupo(QStringLiteral("M1"), QStringLiteral("x"))};
     const QString larga = QStringLiteral("INSERT INTO Corta (T) VALUES ('demasiado')");
@@ -270,20 +293,24 @@ void TstAdo::fallos_data()
     QTest::newRow("tabla") << ausente << ausente << QString() << QStringLiteral("tabla_ausente") << false;
     QTest::newRow("duplicada") << duplicada << duplicada << QString() << QStringLiteral("grupo_centro_costo") << false;
     // Failing while reading rows, not when prepared.
-    QTest::newRow("desborde") << QStringList{QStringLiteral("SELECT abs(CAST(Gcc_Descripcion AS INTEGER)) AS Valor FROM "
-                                                            "Grupo_Centro_Costo WHERE Gcc_Cve_Grupo_Centro_Costo = 'M1'")}
+    QTest::newRow("desborde") << QStringList{QStringLiteral(
+        "SELECT abs(CAST(Gcc_Descripcion AS INTEGER)) AS Valor FROM "
+        "Grupo_Centro_Costo WHERE Gcc_Cve_Grupo_Centro_Costo = 'M1'")}
                               << QStringList() << QString() << QStringLiteral("integer overflow") << false;
     // Nothing runs of a statement that cannot be sent whole.
-    QTest::newRow("dos sentencias") << QStringList{QStringLiteral("DELETE FROM Grupo_Centro_Costo; DELETE FROM Centro_Costo")}
+    QTest::newRow("dos sentencias") << QStringList{QStringLiteral(
+        "DELETE FROM Grupo_Centro_Costo; DELETE FROM Centro_Costo")}
                                     << QStringList() << QString() << QString() << false;
-    QTest::newRow("larga") << QStringList{QStringLiteral("CREATE TEMPORARY TABLE Corta (T VARCHAR(5) CHECK (length(T) <= 5))"), larga}
-                           << QStringList{QStringLiteral("CREATE TEMPORARY TABLE Corta (T VARCHAR(5))"), larga} << QString()
-                           << QStringLiteral("Un texto es más largo de lo que admite su columna") << true;
+    QTest::newRow("larga")
+        << QStringList{QStringLiteral("CREATE TEMPORARY TABLE Corta (T VARCHAR(5) CHECK (length(T) <= 5))"), larga}
+        << QStringList{QStringLiteral("CREATE TEMPORARY TABLE Corta (T VARCHAR(5))"), larga} << QString()
+        << QStringLiteral("Un texto es más largo de lo que admite su columna") << true;
     QTest::newRow("solo lectura") << QStringList{QStringLiteral("PRAGMA query_only = ON"), inserta}
-                                  << QStringList{QStringLiteral("SET default_transaction_read_only = on"), inserta} << QString()
-                                  << QStringLiteral("es de solo lectura") << true;
+                                  << QStringList{QStringLiteral("SET default_transaction_read_only = on"), inserta}
+                                  << QString() << QStringLiteral("es de solo lectura") << true;
     // SQLite waits for the file first; the server is asked not to wait.
-    QTest::newRow("ocupada") << QStringList{inserta} << QStringList{QStringLiteral("SELECT * FROM Grupo_Centro_Costo FOR UPDATE NOWAIT")}
+    QTest::newRow("ocupada") << QStringList{inserta}
+                             << QStringList{QStringLiteral("SELECT * FROM Grupo_Centro_Costo FOR UPDATE NOWAIT")}
                              << QStringLiteral("UPDATE Grupo_Centro_Costo SET Gcc_Descripcion = 'y'")
                              << QStringLiteral("Otro programa tiene ocupada la base de datos") << true;
 }
@@ -320,7 +347,8 @@ void TstAdo::fallos()
     AdoConnection::setAvisoDeEspera(nullptr);
     const QString primera = mensaje.section(QLatin1Char('\n'), 0, 0);
     // A lead names the database; the driver's own text follows.
-    const bool nombraBase = primera.contains(esSqlite ? QStringLiteral(".db") : QStringLiteral("127.0.0.1")) && mensaje.size() > primera.size() + 1;
+    const bool nombraBase = primera.contains(esSqlite ? QStringLiteral(".db") : QStringLiteral("127.0.0.1"))
+        && mensaje.size() > primera.size() + 1;
     QVERIFY2(!mensaje.isEmpty() && !mensaje.contains(QLatin1String("Unable to"), Qt::CaseInsensitive)
                  && (guia ? primera : mensaje).contains(dicho, Qt::CaseInsensitive) && (!guia || nombraBase),
              qPrintable(mensaje));
@@ -348,9 +376,10 @@ void TstAdo::aperturas()
     QCOMPARE(dicho(QStringLiteral("sqlite:") + archivo.fileName()).section(QLatin1Char('\n'), 0, 0),
              QStringLiteral("El archivo %1 no es una base de datos.").arg(archivo.fileName()));
     const QString servidor = dicho(QStringLiteral("postgresql://ana:secreta@127.0.0.1:1/nada"));
-    QVERIFY2(servidor.startsWith(QStringLiteral("No se pudo abrir la base de datos postgresql://ana@127.0.0.1:1/nada: "))
-                 && !servidor.contains(QLatin1String("secreta")),
-             qPrintable(servidor));
+    QVERIFY2(
+        servidor.startsWith(QStringLiteral("No se pudo abrir la base de datos postgresql://ana@127.0.0.1:1/nada: "))
+            && !servidor.contains(QLatin1String("secreta")),
+        qPrintable(servidor));
     QVERIFY(archivo.open(QIODevice::ReadOnly));
     QCOMPARE(archivo.readAll(), notas);
 }
@@ -364,7 +393,9 @@ void TstAdo::conexionPerdida()
     if (backend == QLatin1String("sqlite") || qEnvironmentVariableIsEmpty("KT508_TEST_PG_CTL"))
         QSKIP("hace falta el servidor de pruebas y KT508_TEST_PG_CTL");
     bool parado = false;
-    const auto detiene = [&] { return parado = pgCtl({QStringLiteral("stop"), QStringLiteral("-m"), QStringLiteral("fast")}); };
+    const auto detiene = [&] {
+        return parado = pgCtl({QStringLiteral("stop"), QStringLiteral("-m"), QStringLiteral("fast")});
+    };
     const auto inicia = [&] { return !(parado = !pgCtl({QStringLiteral("start")})); };
     const auto alSalir = qScopeGuard([&] {
         if (parado)
@@ -373,7 +404,8 @@ void TstAdo::conexionPerdida()
     QVERIFY_SQL(pruebas::abre(backend, Contenido::Vacio));
     std::unique_ptr<AdoConnection> db;
     QVERIFY_SQL(db = AdoConnection::Open(urlConClave(backend)));
-    const QString consulta = QStringLiteral("SELECT COUNT(*) FROM Grupo_Centro_Costo WHERE Gcc_Cve_Grupo_Centro_Costo <> 'x'");
+    const QString consulta =
+        QStringLiteral("SELECT COUNT(*) FROM Grupo_Centro_Costo WHERE Gcc_Cve_Grupo_Centro_Costo <> 'x'");
     QVERIFY_SQL(db->Execute(insertaGrupo(QStringLiteral("A1"), QStringLiteral("Uno"))));
     QVERIFY_SQL(db->Execute(consulta));
 
@@ -384,7 +416,8 @@ void TstAdo::conexionPerdida()
     QVERIFY2(fuera.startsWith(QStringLiteral("Se perdió la conexión con el servidor"))
                  && fuera.section(QLatin1Char('\n'), 0, 0).contains(QLatin1String("127.0.0.1")),
              qPrintable(fuera));
-    QVERIFY2(caido.contains(QStringLiteral("No se pudo volver a conectar")) && !(fuera + caido).contains(QLatin1String("secreta")),
+    QVERIFY2(caido.contains(QStringLiteral("No se pudo volver a conectar"))
+                 && !(fuera + caido).contains(QLatin1String("secreta")),
              qPrintable(caido));
     QVERIFY_SQL(QCOMPARE(pruebas::escalar(*db, consulta).toInt(), 1));
 

@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 using orbanel::ado::AccesoSqlite;
 using orbanel::ado::AdoConnection;
 using pruebas::Contenido;
@@ -20,24 +22,23 @@ using pruebas::errorDe;
 
 namespace {
 
-const QString kInsertaGrupo =
-    QStringLiteral("INSERT INTO Grupo_Centro_Costo (Gcc_Cve_Grupo_Centro_Costo, Gcc_Descripcion) VALUES ");
+const QString kInsertaGrupo = u"INSERT INTO Grupo_Centro_Costo (Gcc_Cve_Grupo_Centro_Costo, Gcc_Descripcion) VALUES "_s;
 
 QString insertaGrupo(const QString& clave, const QString& descripcion)
 {
-    return kInsertaGrupo + QStringLiteral("('%1', '%2')").arg(clave, descripcion);
+    return kInsertaGrupo + u"('%1', '%2')"_s.arg(clave, descripcion);
 }
 
 const kt508::Forma& formaInserta()
 {
-    static const kt508::Forma forma(QStringLiteral(
-        "INSERT INTO Grupo_Centro_Costo (Gcc_Cve_Grupo_Centro_Costo, Gcc_Descripcion) VALUES (:clave, :texto)"));
+    static const kt508::Forma forma(
+        u"INSERT INTO Grupo_Centro_Costo (Gcc_Cve_Grupo_Centro_Costo, Gcc_Descripcion) VALUES (:clave, :texto)"_s);
     return forma;
 }
 
-kt508::Sentencia inserta(const QString& clave, const QString& texto = QStringLiteral("G"))
+kt508::Sentencia inserta(const QString& clave, const QString& texto = u"G"_s)
 {
-    return kt508::Sentencia(formaInserta()).Con(QStringLiteral("clave"), clave).Con(QStringLiteral("texto"), texto);
+    return kt508::Sentencia(formaInserta()).Con(u"clave"_s, clave).Con(u"texto"_s, texto);
 }
 
 // Column names, then every row: what a caller can tell of a result.
@@ -48,7 +49,7 @@ QString lectura(kt508::Recordset rs)
         partes.append(rs.FieldName(i).toLower());
     for (; !rs.Eof(); rs.MoveNext())
         for (int i = 0; i < rs.FieldCount(); ++i)
-            partes.append(rs.Value(i).isValid() ? rs.Value(i).toString() : QStringLiteral("<null>"));
+            partes.append(rs.Value(i).isValid() ? rs.Value(i).toString() : u"<null>"_s);
     return partes.join(QLatin1Char('|'));
 }
 
@@ -57,8 +58,8 @@ QString urlConClave(const QString& backend)
 {
     const QString url = pruebas::urlDe(backend);
     if (backend == QLatin1String("odbc"))
-        return url + QStringLiteral("Pwd=secreta;");
-    return QString(url).replace(QStringLiteral("://postgres@"), QStringLiteral("://postgres:secreta@"));
+        return url + u"Pwd=secreta;"_s;
+    return QString(url).replace(u"://postgres@"_s, u"://postgres:secreta@"_s);
 }
 
 // Runs the throwaway server's pg_ctl (./test exports its command line) with the given arguments.
@@ -79,7 +80,6 @@ private slots:
     void initTestCase_data() { pruebas::agregaBackends(pruebas::ConOdbc::Si); }
     void valores_data();
     void valores();
-    void transacciones();
     void grabacionYTraza();
     void formasTrasCambioDeEsquema();
     void fallos_data();
@@ -88,7 +88,6 @@ private slots:
     void lotes_data();
     void lotes();
     void valoresDeCadaTipo();
-    void viajes();
     void loteGrande();
     void aperturas();
     void conexionPerdida();
@@ -103,7 +102,7 @@ void TstAdo::valores_data()
     QTest::addColumn<QVariant>("valor");
     QTest::newRow("nulo") << QVariant();
     QTest::newRow("vacio") << QVariant(QString(""));
-    QTest::newRow("texto") << QVariant(QStringLiteral("Ñandú 'Sur' – ó €; DROP TABLE Centro_Costo --"));
+    QTest::newRow("texto") << QVariant(u"Ñandú 'Sur' – ó €; DROP TABLE Centro_Costo --"_s);
 }
 
 // Written as a literal or bound, a value comes back unchanged: NULL apart from "", quotes and
@@ -114,48 +113,26 @@ void TstAdo::valores()
     QFETCH_GLOBAL(QString, backend);
     QFETCH(QVariant, valor);
     ABRE_BACKEND(db, backend, Contenido::Vacio);
-    QVERIFY_SQL(QCOMPARE(lectura(db->Execute(QStringLiteral("SELECT * FROM Grupo_Centro_Costo"))),
-                         QStringLiteral("gcc_cve_grupo_centro_costo|gcc_descripcion")));
-    const QString literal = valor.isValid()
-        ? QStringLiteral("'%1'").arg(valor.toString().replace(QLatin1Char('\''), QLatin1String("''")))
-        : QStringLiteral("NULL");
-    QVERIFY_SQL(QCOMPARE(db->Execute(kInsertaGrupo + QStringLiteral("('L', %1)").arg(literal)).FieldCount(), 0));
-    QVERIFY_SQL(db->ExecuteParams(kInsertaGrupo + QStringLiteral("(?, ?)"), {QStringLiteral("P"), valor}));
+    QVERIFY_SQL(QCOMPARE(lectura(db->Execute(u"SELECT * FROM Grupo_Centro_Costo"_s)),
+                         u"gcc_cve_grupo_centro_costo|gcc_descripcion"_s));
+    const QString literal =
+        valor.isValid() ? u"'%1'"_s.arg(valor.toString().replace(QLatin1Char('\''), QLatin1String("''"))) : u"NULL"_s;
+    QVERIFY_SQL(QCOMPARE(db->Execute(kInsertaGrupo + u"('L', %1)"_s.arg(literal)).FieldCount(), 0));
+    QVERIFY_SQL(db->ExecuteParams(kInsertaGrupo + u"(?, ?)"_s, {u"P"_s, valor}));
     kt508::Recordset rs;
     QVERIFY_SQL(
-        rs = db->Execute(
-            QStringLiteral("SELECT Gcc_Cve_Grupo_Centro_Costo, Gcc_Descripcion, %1 AS Letra FROM Grupo_Centro_Costo "
-                           "WHERE Gcc_Cve_Grupo_Centro_Costo <> 'x' ORDER BY Gcc_Cve_Grupo_Centro_Costo")
-                .arg(literal)));
-    const QString leido = valor.isValid() ? valor.toString() : QStringLiteral("<null>");
-    QCOMPARE(lectura(rs),
-             QStringLiteral("gcc_cve_grupo_centro_costo|gcc_descripcion|letra|L|%1|%1|P|%1|%1").arg(leido));
+        rs = db->Execute(u"SELECT Gcc_Cve_Grupo_Centro_Costo, Gcc_Descripcion, %1 AS Letra FROM Grupo_Centro_Costo "
+                         "WHERE Gcc_Cve_Grupo_Centro_Costo <> 'x' ORDER BY Gcc_Cve_Grupo_Centro_Costo"_s.arg(literal)));
+    const QString leido = valor.isValid() ? valor.toString() : u"<null>"_s;
+    QCOMPARE(lectura(rs), u"gcc_cve_grupo_centro_costo|gcc_descripcion|letra|L|%1|%1|P|%1|%1"_s.arg(leido));
     rs.MoveNext();
     rs.MoveNext();
     QVERIFY_THROWS_EXCEPTION(kt508::Error, rs.MoveNext());
-    QVERIFY_THROWS_EXCEPTION(kt508::Error, rs.Fields(QStringLiteral("Gcc_Descripcion")));
+    QVERIFY_THROWS_EXCEPTION(kt508::Error, rs.Fields(u"Gcc_Descripcion"_s));
     // '' is a value, not NULL.
-    QCOMPARE(pruebas::escalar(
-                 *db, QStringLiteral("SELECT COUNT(*) FROM Grupo_Centro_Costo WHERE Gcc_Descripcion = ") + literal)
-                 .toInt(),
-             valor.isValid() ? 2 : 0);
-}
-
-// A rollback leaves no trace, for this connection or another, even after a failed statement.
-void TstAdo::transacciones()
-{
-    QFETCH_GLOBAL(QString, backend);
-    ABRE_BACKEND(db, backend, Contenido::Vacio);
-    ABRE_BACKEND(otra, backend, Contenido::Vacio);
-    QVERIFY_SQL(db->BeginTrans());
-    QVERIFY_SQL(db->Execute(insertaGrupo(QStringLiteral("T1"), QStringLiteral("Provisional"))));
-    QVERIFY_SQL(
-        db->ExecuteParams(kInsertaGrupo + QStringLiteral("(?, ?)"), {QStringLiteral("T2"), QStringLiteral("Otro")}));
-    const QString todos = QStringLiteral("SELECT COUNT(*) FROM Grupo_Centro_Costo");
-    QCOMPARE(pruebas::escalar(*db, todos).toInt(), 2);
-    QVERIFY_THROWS_EXCEPTION(kt508::Error, db->Execute(insertaGrupo(QStringLiteral("T1"), QStringLiteral("Repetido"))));
-    QVERIFY_SQL(db->RollbackTrans());
-    QCOMPARE(pruebas::escalar(*db, todos).toInt() + pruebas::escalar(*otra, todos).toInt(), 0);
+    QCOMPARE(
+        pruebas::escalar(*db, u"SELECT COUNT(*) FROM Grupo_Centro_Costo WHERE Gcc_Descripcion = "_s + literal).toInt(),
+        valor.isValid() ? 2 : 0);
 }
 
 // Recorded statements include the failed ones. ORBANEL_SQL_TRACE gets every statement sent, one per
@@ -164,7 +141,7 @@ void TstAdo::grabacionYTraza()
 {
     QFETCH_GLOBAL(QString, backend);
     ABRE_BACKEND(db, backend, Contenido::Vacio);
-    const QString archivo = m_carpeta.filePath(QStringLiteral("traza-") + backend + QStringLiteral(".sql"));
+    const QString archivo = m_carpeta.filePath(u"traza-"_s + backend + u".sql"_s);
     qputenv("ORBANEL_SQL_TRACE", archivo.toLocal8Bit());
     std::unique_ptr<AdoConnection> trazada, segunda;
     QVERIFY_SQL(trazada = AdoConnection::Open(pruebas::urlDe(backend)));
@@ -173,13 +150,13 @@ void TstAdo::grabacionYTraza()
 
     QStringList grupos;
     for (const char* clave : {"G1", "G2", "G3"})
-        grupos << insertaGrupo(QLatin1String(clave), QStringLiteral("x"));
-    const QString mala = QStringLiteral("SELECT * FROM Tabla_Ausente");
-    const QString cuenta = QStringLiteral("SELECT COUNT(*) FROM Grupo_Centro_Costo");
+        grupos << insertaGrupo(QLatin1String(clave), u"x"_s);
+    const QString mala = u"SELECT * FROM Tabla_Ausente"_s;
+    const QString cuenta = u"SELECT COUNT(*) FROM Grupo_Centro_Costo"_s;
     trazada->setRecording(true);
-    trazada->failContaining(QStringLiteral("INSERT INTO Grupo_Centro_Costo"), 2);
+    trazada->failContaining(u"INSERT INTO Grupo_Centro_Costo"_s, 2);
     QVERIFY_SQL(trazada->Execute(grupos.at(0)));
-    QCOMPARE(errorDe([&] { trazada->Execute(grupos.at(1)); }), QStringLiteral("Fallo provocado por la prueba"));
+    QCOMPARE(errorDe([&] { trazada->Execute(grupos.at(1)); }), u"Fallo provocado por la prueba"_s);
     QVERIFY_SQL(trazada->Execute(grupos.at(2))); // only the chosen occurrence fails
     QVERIFY_THROWS_EXCEPTION(kt508::Error, trazada->Execute(mala));
     QCOMPARE(trazada->recorded(), grupos + QStringList{mala});
@@ -187,16 +164,15 @@ void TstAdo::grabacionYTraza()
 
     // A batch: each statement in the order queued; outside a transaction the one made to fail
     // alone stays out, inside one so does everything after it.
-    const std::vector<kt508::Sentencia> lote{inserta(QStringLiteral("L1")), inserta(QStringLiteral("L2")),
-                                             inserta(QStringLiteral("L3"))};
+    const std::vector<kt508::Sentencia> lote{inserta(u"L1"_s), inserta(u"L2"_s), inserta(u"L3"_s)};
     QStringList textos;
     for (const kt508::Sentencia& sentencia : lote)
         textos << sentencia.Texto();
     trazada->clearRecorded();
-    trazada->failContaining(QStringLiteral("'L2'"));
+    trazada->failContaining(u"'L2'"_s);
     QVERIFY_SQL(kt508::FilasOFallo({trazada->EjecutaLote(lote)[0]}));
     QVERIFY_SQL(trazada->BeginTrans());
-    trazada->failContaining(QStringLiteral("'L2'"));
+    trazada->failContaining(u"'L2'"_s);
     QVERIFY(!trazada->EjecutaLote(lote)[0].Corrio()); // L1 again: a duplicate
     QVERIFY_SQL(trazada->RollbackTrans());
     QCOMPARE(trazada->recorded(), textos + textos.mid(0, 2));
@@ -214,31 +190,26 @@ void TstAdo::grabacionYTraza()
 void TstAdo::formasTrasCambioDeEsquema()
 {
     QFETCH_GLOBAL(QString, backend);
-    static const kt508::Forma todas(
-        QStringLiteral("SELECT * FROM Grupo_Centro_Costo WHERE Gcc_Cve_Grupo_Centro_Costo = :clave"));
+    static const kt508::Forma todas(u"SELECT * FROM Grupo_Centro_Costo WHERE Gcc_Cve_Grupo_Centro_Costo = :clave"_s);
     ABRE_BACKEND(referencia, backend, Contenido::Vacio);
-    QVERIFY_SQL(referencia->Execute(insertaGrupo(QStringLiteral("A1"), QStringLiteral("Uno"))));
-    const QString texto = QStringLiteral("SELECT * FROM Grupo_Centro_Costo WHERE Gcc_Cve_Grupo_Centro_Costo = 'A1'");
+    QVERIFY_SQL(referencia->Execute(insertaGrupo(u"A1"_s, u"Uno"_s)));
+    const QString texto = u"SELECT * FROM Grupo_Centro_Costo WHERE Gcc_Cve_Grupo_Centro_Costo = 'A1'"_s;
     for (const AccesoSqlite acceso : {AccesoSqlite::SiEsLaMisma, AccesoSqlite::SoloQt}) {
         std::unique_ptr<AdoConnection> db;
         QVERIFY_SQL(db = AdoConnection::Open(pruebas::urlDe(backend), acceso));
         QCOMPARE(db->sqliteDirecta(), backend == QLatin1String("sqlite") && acceso == AccesoSqlite::SiEsLaMisma);
-        const QString clave = acceso == AccesoSqlite::SoloQt ? QStringLiteral("Q1") : QStringLiteral("T1");
-        const auto lee = [&] {
-            return lectura(db->Ejecuta(kt508::Sentencia(todas).Con(QStringLiteral("clave"), QStringLiteral("A1"))));
-        };
+        const QString clave = acceso == AccesoSqlite::SoloQt ? u"Q1"_s : u"T1"_s;
+        const auto lee = [&] { return lectura(db->Ejecuta(kt508::Sentencia(todas).Con(u"clave"_s, u"A1"_s))); };
         QString esperada;
         QVERIFY_SQL(esperada = lectura(referencia->Execute(texto)));
         QVERIFY_SQL(db->BeginTrans());
         QVERIFY_SQL(QCOMPARE(lee(), esperada));
-        QVERIFY_SQL(db->Execute(insertaGrupo(clave, QStringLiteral("En la transacción"))));
+        QVERIFY_SQL(db->Execute(insertaGrupo(clave, u"En la transacción"_s)));
         QVERIFY_SQL(db->CommitTrans());
-        const QString guardada =
-            QStringLiteral("SELECT COUNT(*) FROM Grupo_Centro_Costo WHERE Gcc_Cve_Grupo_Centro_Costo = '%1'");
+        const QString guardada = u"SELECT COUNT(*) FROM Grupo_Centro_Costo WHERE Gcc_Cve_Grupo_Centro_Costo = '%1'"_s;
         QCOMPARE(pruebas::escalar(*referencia, guardada.arg(clave)).toInt(), 1);
         QVERIFY_SQL(QCOMPARE(lee(), esperada));
-        QVERIFY_SQL(referencia->Execute(
-            QStringLiteral("ALTER TABLE Grupo_Centro_Costo ADD COLUMN Nota_%1 VARCHAR(9)").arg(clave)));
+        QVERIFY_SQL(referencia->Execute(u"ALTER TABLE Grupo_Centro_Costo ADD COLUMN Nota_%1 VARCHAR(9)"_s.arg(clave)));
         QVERIFY_SQL(esperada = lectura(referencia->Execute(texto)));
         QVERIFY_SQL(QCOMPARE(lee(), esperada));
     }
@@ -252,36 +223,32 @@ void TstAdo::fallos_data()
     QTest::addColumn<QString>("bloqueo"); // what another connection's open transaction holds
     QTest::addColumn<QString>("dicho");   // a part of what the database says
     QTest::addColumn<bool>("guia");       // a Spanish lead that names the database goes first
-    const QStringList ausente{QStringLiteral("SELECT * FROM Tabla_Ausente WHERE Clave = 'x'")};
-    const QStringList duplicada{insertaGrupo(QStringLiteral("M1"), QStringLiteral("x"))};
-    const QString larga = QStringLiteral("INSERT INTO Corta (T) VALUES ('demasiado')");
-    const QString inserta = insertaGrupo(QStringLiteral("L1"), QStringLiteral("x"));
-    QTest::newRow("tabla") << ausente << ausente << QString() << QStringLiteral("tabla_ausente") << false;
-    QTest::newRow("duplicada") << duplicada << duplicada << QString() << QStringLiteral("grupo_centro_costo") << false;
+    const QStringList ausente{u"SELECT * FROM Tabla_Ausente WHERE Clave = 'x'"_s};
+    const QStringList duplicada{insertaGrupo(u"M1"_s, u"x"_s)};
+    const QString larga = u"INSERT INTO Corta (T) VALUES ('demasiado')"_s;
+    const QString inserta = insertaGrupo(u"L1"_s, u"x"_s);
+    QTest::newRow("tabla") << ausente << ausente << QString() << u"tabla_ausente"_s << false;
+    QTest::newRow("duplicada") << duplicada << duplicada << QString() << u"grupo_centro_costo"_s << false;
     // Failing while reading rows, not when prepared.
-    QTest::newRow("desborde") << QStringList{QStringLiteral(
-        "SELECT abs(CAST(Gcc_Descripcion AS INTEGER)) AS Valor FROM "
-        "Grupo_Centro_Costo WHERE Gcc_Cve_Grupo_Centro_Costo = 'M1'")}
-                              << QStringList() << QString() << QStringLiteral("integer overflow") << false;
+    QTest::newRow("desborde") << QStringList{u"SELECT abs(CAST(Gcc_Descripcion AS INTEGER)) AS Valor FROM "
+                                             "Grupo_Centro_Costo WHERE Gcc_Cve_Grupo_Centro_Costo = 'M1'"_s}
+                              << QStringList() << QString() << u"integer overflow"_s << false;
     // Nothing runs of a statement that cannot be sent whole.
-    QTest::newRow("dos sentencias") << QStringList{QStringLiteral(
-        "DELETE FROM Grupo_Centro_Costo; DELETE FROM Centro_Costo")}
+    QTest::newRow("dos sentencias") << QStringList{u"DELETE FROM Grupo_Centro_Costo; DELETE FROM Centro_Costo"_s}
                                     << QStringList() << QString() << QString() << false;
-    QTest::newRow("larga")
-        << QStringList{QStringLiteral("CREATE TEMPORARY TABLE Corta (T VARCHAR(5) CHECK (length(T) <= 5))"), larga}
-        << QStringList{QStringLiteral("CREATE TEMPORARY TABLE Corta (T VARCHAR(5))"), larga} << QString()
-        << QStringLiteral("Un texto es más largo de lo que admite su columna") << true;
-    QTest::newRow("solo lectura") << QStringList{QStringLiteral("PRAGMA query_only = ON"), inserta}
-                                  << QStringList{QStringLiteral("SET default_transaction_read_only = on"), inserta}
-                                  << QString() << QStringLiteral("es de solo lectura") << true;
+    QTest::newRow("larga") << QStringList{u"CREATE TEMPORARY TABLE Corta (T VARCHAR(5) CHECK (length(T) <= 5))"_s,
+                                          larga}
+                           << QStringList{u"CREATE TEMPORARY TABLE Corta (T VARCHAR(5))"_s, larga} << QString()
+                           << u"Un texto es más largo de lo que admite su columna"_s << true;
+    QTest::newRow("solo lectura") << QStringList{u"PRAGMA query_only = ON"_s, inserta}
+                                  << QStringList{u"SET default_transaction_read_only = on"_s, inserta} << QString()
+                                  << u"es de solo lectura"_s << true;
     // SQLite waits for the file first; the server is asked not to wait for another user's rows.
-    const QString bloqueo = QStringLiteral("UPDATE Grupo_Centro_Costo SET Gcc_Descripcion = 'y'");
+    const QString bloqueo = u"UPDATE Grupo_Centro_Costo SET Gcc_Descripcion = 'y'"_s;
     QTest::newRow("ocupada") << QStringList{inserta} << QStringList() << bloqueo
-                             << QStringLiteral("Otro programa tiene ocupada la base de datos") << true;
-    QTest::newRow("bloqueada") << QStringList()
-                               << QStringList{QStringLiteral("SELECT * FROM Grupo_Centro_Costo FOR UPDATE NOWAIT")}
-                               << bloqueo
-                               << QStringLiteral("Otro usuario está modificando estos datos; intente de nuevo.\n")
+                             << u"Otro programa tiene ocupada la base de datos"_s << true;
+    QTest::newRow("bloqueada") << QStringList() << QStringList{u"SELECT * FROM Grupo_Centro_Costo FOR UPDATE NOWAIT"_s}
+                               << bloqueo << u"Otro usuario está modificando estos datos; intente de nuevo.\n"_s
                                << false;
 }
 
@@ -302,7 +269,7 @@ void TstAdo::fallos()
         QSKIP("esta base no falla así");
     ABRE_BACKEND(db, backend, Contenido::Vacio);
     ABRE_BACKEND(otra, backend, Contenido::Vacio);
-    QVERIFY_SQL(db->Execute(insertaGrupo(QStringLiteral("M1"), QStringLiteral("-9223372036854775808"))));
+    QVERIFY_SQL(db->Execute(insertaGrupo(u"M1"_s, u"-9223372036854775808"_s)));
     if (!bloqueo.isEmpty()) {
         QVERIFY_SQL(otra->BeginTrans());
         QVERIFY_SQL(otra->Execute(bloqueo));
@@ -317,12 +284,12 @@ void TstAdo::fallos()
     AdoConnection::setAvisoDeEspera(nullptr);
     const QString primera = mensaje.section(QLatin1Char('\n'), 0, 0);
     // A lead names the database; the driver's own text follows.
-    const bool nombraBase = primera.contains(esSqlite ? QStringLiteral(".db") : QStringLiteral("127.0.0.1"))
-        && mensaje.size() > primera.size() + 1;
+    const bool nombraBase =
+        primera.contains(esSqlite ? u".db"_s : u"127.0.0.1"_s) && mensaje.size() > primera.size() + 1;
     QVERIFY2(!mensaje.isEmpty() && !mensaje.contains(QLatin1String("Unable to"), Qt::CaseInsensitive)
                  && (guia ? primera : mensaje).contains(dicho, Qt::CaseInsensitive) && (!guia || nombraBase),
              qPrintable(mensaje));
-    QCOMPARE(pruebas::escalar(*db, QStringLiteral("SELECT COUNT(*) FROM Grupo_Centro_Costo")).toInt(), 1);
+    QCOMPARE(pruebas::escalar(*db, u"SELECT COUNT(*) FROM Grupo_Centro_Costo"_s).toInt(), 1);
     const bool espera = esSqlite && !bloqueo.isEmpty();
     QCOMPARE(avisos, espera ? QList<bool>({true, false}) : QList<bool>());
     QVERIFY2(!espera || reloj.elapsed() >= 4000, qPrintable(QString::number(reloj.elapsed())));
@@ -332,59 +299,46 @@ void TstAdo::fallos()
     }
 }
 
-// A file of something else, or a server that cannot be reached, is refused with a Spanish lead
-// that names it, never with the password; the file stays as it was.
 // A form parsed once: marks by name (one name may come twice), quoted text never a mark, an
 // identifier spliced only when it is a plain name. The text as written doubles a quote, writes a
 // number bare and a null as NULL; what the database stores is the value, unchanged.
 void TstAdo::formas()
 {
     QFETCH_GLOBAL(QString, backend);
-    static const kt508::Forma forma(QStringLiteral("INSERT INTO {tabla} (Gcc_Cve_Grupo_Centro_Costo, Gcc_Descripcion) "
-                                                   "VALUES (:clave, :texto || ':no' || :texto)"));
+    static const kt508::Forma forma(u"INSERT INTO {tabla} (Gcc_Cve_Grupo_Centro_Costo, Gcc_Descripcion) "
+                                    "VALUES (:clave, :texto || ':no' || :texto)"_s);
     QCOMPARE(forma.Marcas(), 3);
-    QCOMPARE(forma.NombreDeMarca(2), QStringLiteral("texto"));
+    QCOMPARE(forma.NombreDeMarca(2), u"texto"_s);
     kt508::Sentencia inserta(forma);
     QVERIFY(!errorDe([&] { inserta.Texto(); }).isEmpty()); // values missing
-    QVERIFY(!errorDe([&] { inserta.ConIdentificador(QStringLiteral("tabla"), QStringLiteral("x; DROP")); }).isEmpty());
-    QVERIFY(!errorDe([&] { inserta.Con(QStringLiteral("otra"), 1); }).isEmpty());
-    inserta.ConIdentificador(QStringLiteral("tabla"), QStringLiteral("Grupo_Centro_Costo"))
-        .Con(QStringLiteral("clave"), QStringLiteral("O'N"))
-        .Con(QStringLiteral("texto"), QStringLiteral("a'b"));
+    QVERIFY(!errorDe([&] { inserta.ConIdentificador(u"tabla"_s, u"x; DROP"_s); }).isEmpty());
+    QVERIFY(!errorDe([&] { inserta.Con(u"otra"_s, 1); }).isEmpty());
+    inserta.ConIdentificador(u"tabla"_s, u"Grupo_Centro_Costo"_s).Con(u"clave"_s, u"O'N"_s).Con(u"texto"_s, u"a'b"_s);
     QCOMPARE(inserta.Texto(),
-             QStringLiteral("INSERT INTO Grupo_Centro_Costo (Gcc_Cve_Grupo_Centro_Costo, "
-                            "Gcc_Descripcion) VALUES ('O''N', 'a''b' || ':no' || 'a''b')"));
-    QCOMPARE(kt508::Sentencia::Literal(QVariant()), QStringLiteral("NULL"));
-    QCOMPARE(kt508::Sentencia::Literal(QVariant::fromValue(*kt508::Decimal::DeTexto(u"-0012.5000"))),
-             QStringLiteral("-12.5"));
-    static const kt508::Forma pegada(QStringLiteral("SET F = :{fecha}WHERE K = :clave"));
-    QCOMPARE(kt508::Sentencia(pegada)
-                 .Con(QStringLiteral("fecha"), QStringLiteral("f"))
-                 .Con(QStringLiteral("clave"), 7)
-                 .Texto(),
-             QStringLiteral("SET F = 'f'WHERE K = 7"));
+             u"INSERT INTO Grupo_Centro_Costo (Gcc_Cve_Grupo_Centro_Costo, "
+             "Gcc_Descripcion) VALUES ('O''N', 'a''b' || ':no' || 'a''b')"_s);
+    QCOMPARE(kt508::Sentencia::Literal(QVariant()), u"NULL"_s);
+    QCOMPARE(kt508::Sentencia::Literal(QVariant::fromValue(*kt508::Decimal::DeTexto(u"-0012.5000"))), u"-12.5"_s);
+    static const kt508::Forma pegada(u"SET F = :{fecha}WHERE K = :clave"_s);
+    QCOMPARE(kt508::Sentencia(pegada).Con(u"fecha"_s, u"f"_s).Con(u"clave"_s, 7).Texto(), u"SET F = 'f'WHERE K = 7"_s);
 
     ABRE_BACKEND(db, backend, Contenido::Vacio);
     db->setRecording(true);
     QVERIFY_SQL(db->Ejecuta(inserta));
     QCOMPARE(db->recorded(), QStringList{inserta.Texto()});
     static const kt508::Forma lee(
-        QStringLiteral("SELECT Gcc_Descripcion FROM Grupo_Centro_Costo WHERE Gcc_Cve_Grupo_Centro_Costo = :clave"));
-    QVERIFY_SQL(
-        QCOMPARE(lectura(db->Ejecuta(kt508::Sentencia(lee).Con(QStringLiteral("clave"), QStringLiteral("O'N")))),
-                 QStringLiteral("gcc_descripcion|a'b:noa'b")));
+        u"SELECT Gcc_Descripcion FROM Grupo_Centro_Costo WHERE Gcc_Cve_Grupo_Centro_Costo = :clave"_s);
+    QVERIFY_SQL(QCOMPARE(lectura(db->Ejecuta(kt508::Sentencia(lee).Con(u"clave"_s, u"O'N"_s))),
+                         u"gcc_descripcion|a'b:noa'b"_s));
     // A value the text follows without a blank goes bound all the same.
-    static const kt508::Forma cambia(QStringLiteral(
-        "UPDATE Grupo_Centro_Costo SET Gcc_Descripcion = :{texto}WHERE Gcc_Cve_Grupo_Centro_Costo = :clave"));
-    QVERIFY_SQL(db->Ejecuta(kt508::Sentencia(cambia)
-                                .Con(QStringLiteral("texto"), QStringLiteral("a'b:noa'b"))
-                                .Con(QStringLiteral("clave"), QStringLiteral("O'N"))));
+    static const kt508::Forma cambia(
+        u"UPDATE Grupo_Centro_Costo SET Gcc_Descripcion = :{texto}WHERE Gcc_Cve_Grupo_Centro_Costo = :clave"_s);
+    QVERIFY_SQL(db->Ejecuta(kt508::Sentencia(cambia).Con(u"texto"_s, u"a'b:noa'b"_s).Con(u"clave"_s, u"O'N"_s)));
     // The suite's own statements mark values with '?', never one between quotes.
-    QVERIFY_SQL(
-        QCOMPARE(lectura(db->ExecuteParams(QStringLiteral("SELECT '¿?' AS Signo, Gcc_Descripcion FROM "
-                                                          "Grupo_Centro_Costo WHERE Gcc_Cve_Grupo_Centro_Costo = ?"),
-                                           {QStringLiteral("O'N")})),
-                 QStringLiteral("signo|gcc_descripcion|¿?|a'b:noa'b")));
+    QVERIFY_SQL(QCOMPARE(lectura(db->ExecuteParams(u"SELECT '¿?' AS Signo, Gcc_Descripcion FROM "
+                                                   "Grupo_Centro_Costo WHERE Gcc_Cve_Grupo_Centro_Costo = ?"_s,
+                                                   {u"O'N"_s})),
+                         u"signo|gcc_descripcion|¿?|a'b:noa'b"_s));
 }
 
 void TstAdo::lotes_data()
@@ -395,26 +349,25 @@ void TstAdo::lotes_data()
 }
 
 // A batch gives each statement's rows in order. Outside a transaction a failure is its own;
-// inside one it ends the batch, and the rollback leaves nothing of it.
+// inside one it ends the batch, and the rollback leaves nothing of it nor of what went before.
 void TstAdo::lotes()
 {
     QFETCH_GLOBAL(QString, backend);
     QFETCH(bool, provocado);
     ABRE_BACKEND(db, backend, Contenido::Vacio);
-    QVERIFY_SQL(db->Execute(insertaGrupo(QStringLiteral("X"), QStringLiteral("Existente"))));
+    QVERIFY_SQL(db->Execute(insertaGrupo(u"X"_s, u"Existente"_s)));
     static const kt508::Forma cuenta(
-        QStringLiteral("SELECT COUNT(*) AS Total FROM Grupo_Centro_Costo WHERE Gcc_Cve_Grupo_Centro_Costo <> :nada"));
+        u"SELECT COUNT(*) AS Total FROM Grupo_Centro_Costo WHERE Gcc_Cve_Grupo_Centro_Costo <> :nada"_s);
     const auto lote = [&](const QString& a, const QString& b) {
         if (provocado)
             db->failContaining(QLatin1Char('\'') + b + QLatin1Char('\''));
-        return std::vector<kt508::Sentencia>{inserta(a), inserta(provocado ? b : QStringLiteral("X")),
-                                             kt508::Sentencia(cuenta).Con(QStringLiteral("nada"), QString())};
+        return std::vector<kt508::Sentencia>{inserta(a), inserta(provocado ? b : u"X"_s),
+                                             kt508::Sentencia(cuenta).Con(u"nada"_s, QString())};
     };
     const auto total = [](std::vector<kt508::Resultado>& r) { return r.back().filas.Value(0).toInt(); };
-    const QString fallo =
-        provocado ? QStringLiteral("Fallo provocado por la prueba") : QStringLiteral("grupo_centro_costo");
+    const QString fallo = provocado ? u"Fallo provocado por la prueba"_s : u"grupo_centro_costo"_s;
 
-    std::vector<kt508::Resultado> fuera = db->EjecutaLote(lote(QStringLiteral("A"), QStringLiteral("B")));
+    std::vector<kt508::Resultado> fuera = db->EjecutaLote(lote(u"A"_s, u"B"_s));
     QCOMPARE(fuera.size(), size_t(3));
     QVERIFY(fuera[0].Corrio() && !fuera[1].Corrio() && fuera[2].Corrio());
     QVERIFY2(fuera[1].error.contains(fallo, Qt::CaseInsensitive), qPrintable(fuera[1].error));
@@ -422,7 +375,10 @@ void TstAdo::lotes()
 
     const QString antes = pruebas::volcado(*db);
     QVERIFY_SQL(db->BeginTrans());
-    std::vector<kt508::Resultado> dentro = db->EjecutaLote(lote(QStringLiteral("C"), QStringLiteral("D")));
+    QVERIFY_SQL(db->Execute(insertaGrupo(u"T1"_s, u"Provisional"_s)));
+    QVERIFY_SQL(db->ExecuteParams(kInsertaGrupo + u"(?, ?)"_s, {u"T2"_s, u"Otro"_s}));
+    QCOMPARE(pruebas::escalar(*db, u"SELECT COUNT(*) FROM Grupo_Centro_Costo"_s).toInt(), 4);
+    std::vector<kt508::Resultado> dentro = db->EjecutaLote(lote(u"C"_s, u"D"_s));
     QVERIFY(dentro[0].Corrio() && !dentro[1].Corrio() && !dentro[2].Corrio());
     QVERIFY2(dentro[1].error.contains(fallo, Qt::CaseInsensitive), qPrintable(dentro[1].error));
     QVERIFY(!errorDe([&] { kt508::FilasOFallo(std::move(dentro)); }).isEmpty());
@@ -433,31 +389,30 @@ void TstAdo::lotes()
         return;
 
     // A form that cannot run gives each of its statements the database's reason; the rest runs.
-    static const kt508::Forma ausente(QStringLiteral("SELECT * FROM Tabla_Ausente WHERE Clave = :clave"));
+    static const kt508::Forma ausente(u"SELECT * FROM Tabla_Ausente WHERE Clave = :clave"_s);
     const long viajes = db->Viajes();
-    std::vector<kt508::Resultado> sinTabla = db->EjecutaLote(
-        {kt508::Sentencia(ausente).Con(QStringLiteral("clave"), QStringLiteral("a")),
-         kt508::Sentencia(ausente).Con(QStringLiteral("clave"), QStringLiteral("b")), inserta(QStringLiteral("E"))});
+    std::vector<kt508::Resultado> sinTabla =
+        db->EjecutaLote({kt508::Sentencia(ausente).Con(u"clave"_s, u"a"_s),
+                         kt508::Sentencia(ausente).Con(u"clave"_s, u"b"_s), inserta(u"E"_s)});
     QVERIFY(!sinTabla[0].Corrio() && !sinTabla[1].Corrio() && sinTabla[2].Corrio());
     for (const kt508::Resultado& r : {sinTabla[0], sinTabla[1]})
-        QVERIFY2(r.error.contains(QStringLiteral("tabla_ausente"), Qt::CaseInsensitive), qPrintable(r.error));
+        QVERIFY2(r.error.contains(u"tabla_ausente"_s, Qt::CaseInsensitive), qPrintable(r.error));
     if (backend == QLatin1String("postgresql"))
         QCOMPARE(db->Viajes() - viajes, 1L); // not sent again to learn why
 
     // Reads alone: one failing while it reads spoils none of the others, and none holds the
     // database afterwards (another connection writes at once).
-    QVERIFY_SQL(db->Execute(insertaGrupo(QStringLiteral("M"), QStringLiteral("-9223372036854775808"))));
-    QVERIFY_SQL(db->Execute(insertaGrupo(QStringLiteral("N"), QStringLiteral("-5"))));
-    static const kt508::Forma valor(QStringLiteral("SELECT abs(CAST(Gcc_Descripcion AS BIGINT)) AS Valor FROM "
-                                                   "Grupo_Centro_Costo WHERE Gcc_Cve_Grupo_Centro_Costo = :clave"));
-    const auto lee = [](const QString& clave) { return kt508::Sentencia(valor).Con(QStringLiteral("clave"), clave); };
-    std::vector<kt508::Resultado> lecturas =
-        db->EjecutaLote({lee(QStringLiteral("N")), lee(QStringLiteral("M")), lee(QStringLiteral("N"))});
+    QVERIFY_SQL(db->Execute(insertaGrupo(u"M"_s, u"-9223372036854775808"_s)));
+    QVERIFY_SQL(db->Execute(insertaGrupo(u"N"_s, u"-5"_s)));
+    static const kt508::Forma valor(u"SELECT abs(CAST(Gcc_Descripcion AS BIGINT)) AS Valor FROM "
+                                    "Grupo_Centro_Costo WHERE Gcc_Cve_Grupo_Centro_Costo = :clave"_s);
+    const auto lee = [](const QString& clave) { return kt508::Sentencia(valor).Con(u"clave"_s, clave); };
+    std::vector<kt508::Resultado> lecturas = db->EjecutaLote({lee(u"N"_s), lee(u"M"_s), lee(u"N"_s)});
     QVERIFY(lecturas[0].Corrio() && !lecturas[1].Corrio() && lecturas[2].Corrio());
     QCOMPARE(lecturas[2].filas.Value(0).toInt(), 5);
     std::unique_ptr<AdoConnection> otra;
     QVERIFY_SQL(otra = AdoConnection::Open(pruebas::urlDe(backend)));
-    QVERIFY_SQL(otra->Execute(insertaGrupo(QStringLiteral("O"), QStringLiteral("Otra"))));
+    QVERIFY_SQL(otra->Execute(insertaGrupo(u"O"_s, u"Otra"_s)));
 }
 
 // Every kind of value travels bound and comes back as it went, read in the batch that stores it:
@@ -467,29 +422,29 @@ void TstAdo::valoresDeCadaTipo()
 {
     QFETCH_GLOBAL(QString, backend);
     ABRE_BACKEND(db, backend, Contenido::Vacio);
-    static const kt508::Forma alta(QStringLiteral(
-        "INSERT INTO Centro_Costo (CC_Cve_Centro_Costo, CC_Acumula, CC_Descripcion, Cc_UserDef_1, Cc_UserDef_2, "
+    static const kt508::Forma alta(
+        u"INSERT INTO Centro_Costo (CC_Cve_Centro_Costo, CC_Acumula, CC_Descripcion, Cc_UserDef_1, Cc_UserDef_2, "
         "Cc_UserDef_3, CC_Tipo, Cc_UserDef_5, Fecha_Alta) "
-        "VALUES (:clave, '0', :texto, :vacio, :nulo, :importe, :tipo, :dia, :momento)"));
+        "VALUES (:clave, '0', :texto, :vacio, :nulo, :importe, :tipo, :dia, :momento)"_s);
     static const kt508::Forma lee(
-        QStringLiteral("SELECT CC_Descripcion, Cc_UserDef_1, Cc_UserDef_2, Cc_UserDef_3, CC_Tipo, Cc_UserDef_5, "
-                       "Fecha_Alta FROM Centro_Costo WHERE CC_Cve_Centro_Costo = :clave"));
+        u"SELECT CC_Descripcion, Cc_UserDef_1, Cc_UserDef_2, Cc_UserDef_3, CC_Tipo, Cc_UserDef_5, "
+        "Fecha_Alta FROM Centro_Costo WHERE CC_Cve_Centro_Costo = :clave"_s);
     const bool servidor = backend != QLatin1String("sqlite");
-    const QString texto = QStringLiteral("O'Brien; DROP TABLE Centro_Costo -- «Ñandú» ''");
-    const QString importe = servidor ? QStringLiteral("12345678901234.5678") : QStringLiteral("0.15");
+    const QString texto = u"O'Brien; DROP TABLE Centro_Costo -- «Ñandú» ''"_s;
+    const QString importe = servidor ? u"12345678901234.5678"_s : u"0.15"_s;
     const QDateTime momento(QDate(2024, 2, 29), QTime(23, 59, 58));
     std::vector<kt508::Resultado> resultados;
-    QVERIFY_SQL(resultados = db->EjecutaLote(
-                    {kt508::Sentencia(alta)
-                         .Con(QStringLiteral("clave"), QStringLiteral("V'1"))
-                         .Con(QStringLiteral("texto"), texto)
-                         .Con(QStringLiteral("vacio"), QString())
-                         .Con(QStringLiteral("nulo"), QVariant())
-                         .Con(QStringLiteral("importe"), QVariant::fromValue(*kt508::Decimal::DeTexto(importe)))
-                         .Con(QStringLiteral("tipo"), 1)
-                         .Con(QStringLiteral("dia"), QDate(2031, 12, 31))
-                         .Con(QStringLiteral("momento"), momento.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))),
-                     kt508::Sentencia(lee).Con(QStringLiteral("clave"), QStringLiteral("V'1"))}));
+    QVERIFY_SQL(resultados =
+                    db->EjecutaLote({kt508::Sentencia(alta)
+                                         .Con(u"clave"_s, u"V'1"_s)
+                                         .Con(u"texto"_s, texto)
+                                         .Con(u"vacio"_s, QString())
+                                         .Con(u"nulo"_s, QVariant())
+                                         .Con(u"importe"_s, QVariant::fromValue(*kt508::Decimal::DeTexto(importe)))
+                                         .Con(u"tipo"_s, 1)
+                                         .Con(u"dia"_s, QDate(2031, 12, 31))
+                                         .Con(u"momento"_s, momento.toString(u"yyyy-MM-dd HH:mm:ss"_s)),
+                                     kt508::Sentencia(lee).Con(u"clave"_s, u"V'1"_s)}));
     kt508::Recordset rs;
     QVERIFY_SQL(rs = kt508::FilasOFallo(std::move(resultados)).back());
     QCOMPARE(rs.RecordCount(), 1);
@@ -503,72 +458,45 @@ void TstAdo::valoresDeCadaTipo()
     QCOMPARE(rs.Value(6).toDateTime(), momento);
 }
 
-// On a server one statement is one round trip, and a batch of 500 is one too; a transaction's
-// BEGIN travels with its first batch and its COMMIT costs one. ODBC counts its driver's BEGIN,
-// whether or not it travels. SQLite lives in this process: nothing travels.
-void TstAdo::viajes()
-{
-    QFETCH_GLOBAL(QString, backend);
-    ABRE_BACKEND(db, backend, Contenido::Vacio);
-    std::vector<kt508::Sentencia> altas, cambios;
-    static const kt508::Forma cambia(QStringLiteral(
-        "UPDATE Grupo_Centro_Costo SET Gcc_Descripcion = :texto WHERE Gcc_Cve_Grupo_Centro_Costo = :clave"));
-    for (int i = 0; i < 500; ++i) {
-        const QString clave = QStringLiteral("V%1").arg(i);
-        altas.push_back(inserta(clave));
-        cambios.push_back(
-            kt508::Sentencia(cambia).Con(QStringLiteral("clave"), clave).Con(QStringLiteral("texto"), clave));
-    }
-    QList<long> cuentas;
-    const auto cuenta = [&](const std::function<void()>& paso) {
-        const long antes = db->Viajes();
-        paso();
-        cuentas << db->Viajes() - antes;
-    };
-    QVERIFY_SQL(cuenta([&] { db->Ejecuta(inserta(QStringLiteral("U"))); }));
-    QVERIFY_SQL(cuenta([&] { kt508::FilasOFallo(db->EjecutaLote(altas)); }));
-    QVERIFY_SQL(cuenta([&] {
-        db->BeginTrans();
-        kt508::FilasOFallo(db->EjecutaLote(cambios));
-        db->CommitTrans();
-    }));
-    const QList<long> esperadas = backend == QLatin1String("sqlite") ? QList<long>{0, 0, 0}
-        : backend == QLatin1String("odbc")                           ? QList<long>{1, 1, 3}
-                                                                     : QList<long>{1, 1, 2};
-    QCOMPARE(cuentas, esperadas);
-    QCOMPARE(pruebas::escalar(*db,
-                              QStringLiteral("SELECT COUNT(*) FROM Grupo_Centro_Costo WHERE "
-                                             "Gcc_Descripcion = Gcc_Cve_Grupo_Centro_Costo"))
-                 .toInt(),
-             500);
-}
-
 // Thousands of statements in one batch, inside a transaction and outside one, with far more rows
-// coming back than the connection holds in flight: every result comes, in order.
+// coming back than the connection holds in flight: every result comes, in order. On a server one
+// statement is one round trip and a batch is one too; a transaction's BEGIN travels with its first
+// batch and its COMMIT costs one (ODBC counts its driver's BEGIN). SQLite lives in this process:
+// nothing travels.
 void TstAdo::loteGrande()
 {
     QFETCH_GLOBAL(QString, backend);
     ABRE_BACKEND(db, backend, Contenido::Vacio);
     constexpr int kGrupos = 3000;
     constexpr int kPorConsulta = 100;
-    const auto clave = [](int i) { return QStringLiteral("L%1").arg(i, 4, 10, QLatin1Char('0')); };
-    std::vector<kt508::Sentencia> altas;
-    for (int i = 0; i < kGrupos; ++i)
-        altas.push_back(inserta(clave(i), QStringLiteral("Grupo %1 ").arg(i).leftJustified(50, QLatin1Char('.'))));
-    QVERIFY_SQL(db->BeginTrans());
-    QVERIFY_SQL(kt508::FilasOFallo(db->EjecutaLote(altas)));
-    QVERIFY_SQL(db->CommitTrans());
-
-    static const kt508::Forma tramo(QStringLiteral(
-        "SELECT Gcc_Cve_Grupo_Centro_Costo, Gcc_Descripcion FROM Grupo_Centro_Costo "
-        "WHERE Gcc_Cve_Grupo_Centro_Costo BETWEEN :desde AND :hasta ORDER BY Gcc_Cve_Grupo_Centro_Costo"));
-    std::vector<kt508::Sentencia> consultas;
-    for (int i = 0; i < kGrupos; ++i)
-        consultas.push_back(kt508::Sentencia(tramo)
-                                .Con(QStringLiteral("desde"), clave(i))
-                                .Con(QStringLiteral("hasta"), clave(i + kPorConsulta - 1)));
+    static const kt508::Forma tramo(u"SELECT Gcc_Cve_Grupo_Centro_Costo, Gcc_Descripcion FROM Grupo_Centro_Costo "
+                                    "WHERE Gcc_Cve_Grupo_Centro_Costo BETWEEN :desde AND :hasta "
+                                    "ORDER BY Gcc_Cve_Grupo_Centro_Costo"_s);
+    const auto clave = [](int i) { return u"L%1"_s.arg(i, 4, 10, QLatin1Char('0')); };
+    std::vector<kt508::Sentencia> altas, consultas;
+    for (int i = 0; i < kGrupos; ++i) {
+        altas.push_back(inserta(clave(i), u"Grupo %1 "_s.arg(i).leftJustified(50, QLatin1Char('.'))));
+        consultas.push_back(
+            kt508::Sentencia(tramo).Con(u"desde"_s, clave(i)).Con(u"hasta"_s, clave(i + kPorConsulta - 1)));
+    }
+    QList<long> viajes;
+    const auto cuenta = [&](const std::function<void()>& paso) {
+        const long antes = db->Viajes();
+        paso();
+        viajes << db->Viajes() - antes;
+    };
     std::vector<kt508::Recordset> tramos;
-    QVERIFY_SQL(tramos = kt508::FilasOFallo(db->EjecutaLote(consultas)));
+    QVERIFY_SQL(cuenta([&] { db->Ejecuta(inserta(u"U"_s)); }));
+    QVERIFY_SQL(cuenta([&] {
+        db->BeginTrans();
+        kt508::FilasOFallo(db->EjecutaLote(altas));
+        db->CommitTrans();
+    }));
+    QVERIFY_SQL(cuenta([&] { tramos = kt508::FilasOFallo(db->EjecutaLote(consultas)); }));
+    const QList<long> esperados = backend == u"sqlite"_s ? QList<long>{0, 0, 0}
+        : backend == u"odbc"_s                           ? QList<long>{1, 3, 1}
+                                                         : QList<long>{1, 2, 1};
+    QCOMPARE(viajes, esperados);
     QCOMPARE(tramos.size(), size_t(kGrupos));
     for (int i = 0; i < kGrupos; ++i) {
         kt508::Recordset& rs = tramos[static_cast<size_t>(i)];
@@ -577,36 +505,36 @@ void TstAdo::loteGrande()
     }
 }
 
+// A file of something else, or a server that cannot be reached, is refused with a Spanish lead
+// that names it, never with the password; the file stays as it was.
 void TstAdo::aperturas()
 {
     const QByteArray notas(4096, 'x');
-    QFile archivo(m_carpeta.filePath(QStringLiteral("notas.txt")));
+    QFile archivo(m_carpeta.filePath(u"notas.txt"_s));
     QVERIFY(archivo.open(QIODevice::WriteOnly) && archivo.write(notas) == notas.size());
     archivo.close();
     const auto dicho = [](const QString& url) {
-        return errorDe([&] { AdoConnection::Open(url)->Execute(QStringLiteral("SELECT COUNT(*) FROM Centro_Costo")); });
+        return errorDe([&] { AdoConnection::Open(url)->Execute(u"SELECT COUNT(*) FROM Centro_Costo"_s); });
     };
-    QCOMPARE(dicho(QStringLiteral("sqlite:") + archivo.fileName()).section(QLatin1Char('\n'), 0, 0),
-             QStringLiteral("El archivo %1 no es una base de datos.").arg(archivo.fileName()));
-    const QString servidor = dicho(QStringLiteral("postgresql://ana:secreta@127.0.0.1:1/nada"));
-    QVERIFY2(
-        servidor.startsWith(QStringLiteral("No se pudo abrir la base de datos postgresql://ana@127.0.0.1:1/nada: "))
-            && !servidor.contains(QLatin1String("secreta")),
-        qPrintable(servidor));
+    QCOMPARE(dicho(u"sqlite:"_s + archivo.fileName()).section(QLatin1Char('\n'), 0, 0),
+             u"El archivo %1 no es una base de datos."_s.arg(archivo.fileName()));
+    const QString servidor = dicho(u"postgresql://ana:secreta@127.0.0.1:1/nada"_s);
+    QVERIFY2(servidor.startsWith(u"No se pudo abrir la base de datos postgresql://ana@127.0.0.1:1/nada: "_s)
+                 && !servidor.contains(QLatin1String("secreta")),
+             qPrintable(servidor));
     QVERIFY(archivo.open(QIODevice::ReadOnly));
     QCOMPARE(archivo.readAll(), notas);
 
     // A file whose table pages were overwritten: told as damaged, before SQLite's own words.
-    const QString danada = m_carpeta.filePath(QStringLiteral("danada.db"));
+    const QString danada = m_carpeta.filePath(u"danada.db"_s);
     QFile::remove(danada);
-    QVERIFY_SQL(AdoConnection::Open(QStringLiteral("sqlite:") + danada)
-                    ->Execute(QStringLiteral("CREATE TABLE Centro_Costo (C TEXT)")));
+    QVERIFY_SQL(AdoConnection::Open(u"sqlite:"_s + danada)->Execute(u"CREATE TABLE Centro_Costo (C TEXT)"_s));
     QFile paginas(danada);
     QVERIFY(paginas.open(QIODevice::ReadWrite) && paginas.seek(4096));
     QVERIFY(paginas.write(QByteArray(4096, 'x')) == 4096);
     paginas.close();
-    const QString malformada = dicho(QStringLiteral("sqlite:") + danada);
-    QVERIFY2(malformada.startsWith(QStringLiteral("El archivo de la base de datos %1 está dañado").arg(danada))
+    const QString malformada = dicho(u"sqlite:"_s + danada);
+    QVERIFY2(malformada.startsWith(u"El archivo de la base de datos %1 está dañado"_s.arg(danada))
                  && malformada.contains(QLatin1String("malformed")),
              qPrintable(malformada));
 }
@@ -620,10 +548,8 @@ void TstAdo::conexionPerdida()
     if (backend == QLatin1String("sqlite") || qEnvironmentVariableIsEmpty("KT508_TEST_PG_CTL"))
         QSKIP("hace falta el servidor de pruebas y KT508_TEST_PG_CTL");
     bool parado = false;
-    const auto detiene = [&] {
-        return parado = pgCtl({QStringLiteral("stop"), QStringLiteral("-m"), QStringLiteral("fast")});
-    };
-    const auto inicia = [&] { return !(parado = !pgCtl({QStringLiteral("start")})); };
+    const auto detiene = [&] { return parado = pgCtl({u"stop"_s, u"-m"_s, u"fast"_s}); };
+    const auto inicia = [&] { return !(parado = !pgCtl({u"start"_s})); };
     const auto alSalir = qScopeGuard([&] {
         if (parado)
             inicia();
@@ -631,31 +557,28 @@ void TstAdo::conexionPerdida()
     QVERIFY_SQL(pruebas::abre(backend, Contenido::Vacio));
     std::unique_ptr<AdoConnection> db;
     QVERIFY_SQL(db = orbanel::schema::Abre(urlConClave(backend)));
-    const QString consulta =
-        QStringLiteral("SELECT COUNT(*) FROM Grupo_Centro_Costo WHERE Gcc_Cve_Grupo_Centro_Costo <> 'x'");
-    QVERIFY_SQL(db->Execute(insertaGrupo(QStringLiteral("A1"), QStringLiteral("Uno"))));
+    const QString consulta = u"SELECT COUNT(*) FROM Grupo_Centro_Costo WHERE Gcc_Cve_Grupo_Centro_Costo <> 'x'"_s;
+    QVERIFY_SQL(db->Execute(insertaGrupo(u"A1"_s, u"Uno"_s)));
     QVERIFY_SQL(db->Execute(consulta));
 
     QVERIFY(detiene());
     const QString fuera = errorDe([&] { db->Execute(consulta); });
     const QString caido = errorDe([&] { db->Execute(consulta); });
     QVERIFY(inicia());
-    QVERIFY2(fuera.startsWith(QStringLiteral("Se perdió la conexión con el servidor"))
+    QVERIFY2(fuera.startsWith(u"Se perdió la conexión con el servidor"_s)
                  && fuera.section(QLatin1Char('\n'), 0, 0).contains(QLatin1String("127.0.0.1")),
              qPrintable(fuera));
-    QVERIFY2(caido.contains(QStringLiteral("No se pudo volver a conectar"))
-                 && !(fuera + caido).contains(QLatin1String("secreta")),
+    QVERIFY2(caido.contains(u"No se pudo volver a conectar"_s) && !(fuera + caido).contains(QLatin1String("secreta")),
              qPrintable(caido));
     QVERIFY_SQL(QCOMPARE(pruebas::escalar(*db, consulta).toInt(), 1));
     if (backend == QLatin1String("postgresql")) // the session opened anew has its settings again
-        QVERIFY_SQL(
-            QCOMPARE(pruebas::escalar(*db, QStringLiteral("SHOW lock_timeout")).toString(), QStringLiteral("5s")));
+        QVERIFY_SQL(QCOMPARE(pruebas::escalar(*db, u"SHOW lock_timeout"_s).toString(), u"5s"_s));
 
     QVERIFY_SQL(db->BeginTrans());
-    QVERIFY_SQL(db->Execute(insertaGrupo(QStringLiteral("T1"), QStringLiteral("Perdido"))));
+    QVERIFY_SQL(db->Execute(insertaGrupo(u"T1"_s, u"Perdido"_s)));
     QVERIFY(detiene() && inicia());
-    const QString dentro = errorDe([&] { db->Execute(insertaGrupo(QStringLiteral("T2"), QStringLiteral("Perdido"))); });
-    QVERIFY2(dentro.contains(QStringLiteral("ninguno de sus cambios se guardó")), qPrintable(dentro));
+    const QString dentro = errorDe([&] { db->Execute(insertaGrupo(u"T2"_s, u"Perdido"_s)); });
+    QVERIFY2(dentro.contains(u"ninguno de sus cambios se guardó"_s), qPrintable(dentro));
     QVERIFY_THROWS_EXCEPTION(kt508::Error, db->CommitTrans());
     QVERIFY_SQL(db->RollbackTrans());
     QVERIFY_SQL(QCOMPARE(pruebas::escalar(*db, consulta).toInt(), 1));
@@ -670,33 +593,30 @@ void TstAdo::conexionPerdidaEnLote()
     if (backend != QLatin1String("postgresql"))
         QSKIP("una sesión que termina a media tubería es cosa de PostgreSQL");
     ABRE_BACKEND(db, backend, Contenido::Vacio);
-    static const kt508::Forma termina(QStringLiteral("SELECT pg_terminate_backend(pg_backend_pid()) AS Fin"));
-    const QString cuenta = QStringLiteral("SELECT COUNT(*) FROM Grupo_Centro_Costo");
-    const QString reconecta = QStringLiteral("Se volverá a conectar en la siguiente operación");
-    const QString perdida =
-        QStringLiteral("La operación en curso se perdió con ella y ninguno de sus cambios se guardó");
+    static const kt508::Forma termina(u"SELECT pg_terminate_backend(pg_backend_pid()) AS Fin"_s);
+    const QString cuenta = u"SELECT COUNT(*) FROM Grupo_Centro_Costo"_s;
+    const QString reconecta = u"Se volverá a conectar en la siguiente operación"_s;
+    const QString perdida = u"La operación en curso se perdió con ella y ninguno de sus cambios se guardó"_s;
     const auto errores = [&](const std::vector<kt508::Resultado>& resultados) {
         QStringList textos;
         for (const kt508::Resultado& r : resultados)
-            textos << (r.Corrio()                        ? QStringLiteral("bien")
+            textos << (r.Corrio()                        ? u"bien"_s
                            : r.error.contains(reconecta) ? reconecta
                            : r.error.contains(perdida)   ? perdida
                                                          : r.error);
         return textos;
     };
 
-    QCOMPARE(errores(db->EjecutaLote(
-                 {inserta(QStringLiteral("A1")), kt508::Sentencia(termina), inserta(QStringLiteral("A2"))})),
-             (QStringList{QStringLiteral("bien"), reconecta, reconecta}));
+    QCOMPARE(errores(db->EjecutaLote({inserta(u"A1"_s), kt508::Sentencia(termina), inserta(u"A2"_s)})),
+             (QStringList{u"bien"_s, reconecta, reconecta}));
     QVERIFY_SQL(QCOMPARE(pruebas::escalar(*db, cuenta).toInt(), 1));
 
     QVERIFY_SQL(db->BeginTrans());
     // T2 is reported not run, or lost when the connection was seen gone first.
-    QStringList dentro = errores(
-        db->EjecutaLote({inserta(QStringLiteral("T1")), kt508::Sentencia(termina), inserta(QStringLiteral("T2"))}));
+    QStringList dentro = errores(db->EjecutaLote({inserta(u"T1"_s), kt508::Sentencia(termina), inserta(u"T2"_s)}));
     if (dentro.value(2) == orbanel::ado::Motor::NoSeEjecuto())
         dentro[2] = perdida;
-    QCOMPARE(dentro, (QStringList{QStringLiteral("bien"), perdida, perdida}));
+    QCOMPARE(dentro, (QStringList{u"bien"_s, perdida, perdida}));
     QVERIFY(errorDe([&] { db->CommitTrans(); }).contains(perdida));
     QVERIFY_SQL(db->RollbackTrans());
     QVERIFY_SQL(QCOMPARE(pruebas::escalar(*db, cuenta).toInt(), 1));
